@@ -1,0 +1,37 @@
+include(GoogleTest)
+
+function(ricochet_add_folders pattern)
+  file(GLOB _lists CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/${pattern}")
+  list(SORT _lists)
+  foreach(_list IN LISTS _lists)
+    get_filename_component(_dir "${_list}" DIRECTORY)
+    add_subdirectory("${_dir}")
+  endforeach()
+endfunction()
+
+# ricochet_library(name SOURCES ... DEPS ...): one library per source folder, included as
+# "engine/core/Scene.h" from the repository root.
+function(ricochet_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# ricochet_test(name SOURCES ... DEPS ...): a GoogleTest binary whose cases CTest lists one by one.
+function(ricochet_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+endfunction()
+
+# ricochet_bench(name SOURCES ... DEPS ...): a Google Benchmark binary (not run by CTest).
+function(ricochet_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+endfunction()

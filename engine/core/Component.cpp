@@ -1,0 +1,20 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+
+Transform& Component::GetTransform() const { return _object->GetTransform(); }
+
+Scene& Component::GetScene() const { return _object->GetScene(); }
+
+bool Component::IsActiveAndEnabled() const { return _enabled && _object->ActiveInHierarchy() && !_destroyed; }
+
+void Component::SetEnabled(bool enabled) {
+    if (_enabled == enabled) return;
+    _enabled = enabled;
+    _object->GetScene().NotifyEnabled(*this, IsActiveAndEnabled());
+}
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+// The frame order, in this one place:
+//   input -> start pending components -> fixed steps as the accumulator demands (physics step and
+//   trigger dispatch, then FixedUpdate) -> Update, then per-frame streams and the main-thread queue
+//   -> routines waiting a frame -> tweens and timers -> render -> end-of-frame routines
+//   -> destroyed objects freed.
+// Engine services add their hooks once, at set-up; a frame itself allocates nothing.
+#include <functional>
+#include <vector>
+
+namespace engine {
+
+class Scene;
+
+enum class FrameStage {
+    Input,         // poll or inject pointer and key input
+    FixedStep,     // once per fixed step, before the components' FixedUpdate (physics lives here)
+    AfterUpdate,   // after every component's Update: per-frame streams, main-thread queue
+    Routines,      // routines waiting for the next frame or some seconds
+    Tweens,        // tweens and one-shot timers
+    Render,        // draw the frame (absent headless)
+    EndOfFrame,    // routines waiting for the end of the frame
+};
+
+class FrameLoop {
+public:
+    using Hook = std::function<void(float seconds)>;  // seconds: the frame's or the fixed step's
+
+    explicit FrameLoop(Scene& scene) : _scene(scene) {}
+
+    // Set-up only. Hooks of one stage run in the order they were added.
+    void Add(FrameStage stage, Hook hook);
+
+    // Runs one whole frame that stands for frameSeconds of game time.
+    void RunFrame(float frameSeconds);
+
+    // Physics catch-up is capped so that one long frame (a debugger stop) cannot stall the game.
+    void SetMaxFixedStepsPerFrame(int steps) { _maxFixedSteps = steps; }
+    double FixedAccumulator() const { return _accumulator; }
+
+private:
+    void RunStage(FrameStage stage, float seconds);
+
+    Scene& _scene;
+    std::vector<Hook> _hooks[7];
+    double _accumulator = 0.0;
+    int _maxFixedSteps = 8;
+};
+
+}  // namespace engine
