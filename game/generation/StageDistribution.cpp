@@ -15,14 +15,11 @@ bool Drawable(float weight) { return std::isfinite(weight) && weight > 0.0f; }
 StageDistribution::StageDistribution(int maxLevel, int loS, float maxProbability, bool isCircular)
     : _maxLevel(maxLevel), LoS(loS), _isCircular(isCircular) {
     // Below two elements or with fewer draws than levels the level span would be zero and every
-    // transit would divide by it; keep one element and a span of one so the run goes on.
-    if (LoS < 1) {
-        engine::Log::Error("StageDistribution: LevelOfStage {0} has no element; using 1", loS);
-        LoS = 1;
-    }
+    // transit would divide by it; keep at least one element and a span of one so the run goes on.
+    LoS = std::max(loS, 1);
     LC = LoS > 1 ? maxLevel / (LoS - 1) : 0;
     if (LC < 1) {
-        engine::Log::Error("StageDistribution: MaxRoad {0} and LevelOfStage {1} give no level span; using 1",
+        engine::Log::Error("StageDistribution: MaxRoad {0} with LevelOfStage {1} gives no level span; using a span of 1",
                            maxLevel, loS);
         LC = 1;
     }
