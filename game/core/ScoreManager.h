@@ -34,6 +34,7 @@ private:
     engine::Prefs* Store() const;
 
     bool _hasNewHighScore = false;
+    bool _watching = false;  // past the subscription's greeting
     engine::Subscription _scoreSubscription;
 };
 
