@@ -7,7 +7,7 @@ namespace engine {
 
 void Button::SetInteractable(bool interactable) {
     _interactable = interactable;
-    if (!interactable) _held = false;
+    if (!interactable) _held = _pressValid = false;
     ApplyTint();
 }
 
@@ -20,18 +20,25 @@ void Button::SetTargetGraphic(Graphic* graphic) {
 Graphic* Button::TargetGraphic() const { return _target ? _target : Object().GetComponent<Graphic>(); }
 
 void Button::OnDisable() {
-    _held = false;
+    // A screen hidden under a finger cancels the press: showing it again must not click.
+    _held = _pressValid = false;
     ApplyTint();
 }
 
 void Button::PointerDown(const PointerEventData&) {
-    _held = true;
+    _held = _pressValid = true;
     ApplyTint();
 }
 
 void Button::PointerUp(const PointerEventData&) {
     _held = false;
     ApplyTint();
+}
+
+void Button::PointerClick(const PointerEventData&) {
+    if (!_pressValid) return;
+    _pressValid = false;
+    _onClick.Publish(Unit{});
 }
 
 void Button::ApplyTint() {

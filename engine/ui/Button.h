@@ -37,7 +37,7 @@ public:
 protected:
     void PointerDown(const PointerEventData&) override;
     void PointerUp(const PointerEventData&) override;
-    void PointerClick(const PointerEventData&) override { _onClick.Publish(Unit{}); }
+    void PointerClick(const PointerEventData&) override;
 
 private:
     void ApplyTint();
@@ -46,6 +46,7 @@ private:
     Graphic* _target = nullptr;
     bool _interactable = true;
     bool _held = false;
+    bool _pressValid = false;  // the press in progress may still click: not disabled since it began
     EventStream<Unit> _onClick;
 };
 
