@@ -19,7 +19,8 @@ public:
     RectTransform* Content() const;
 
     float Offset() const { return _offset; }  // canvas units scrolled down from the top
-    void SetOffset(float offset) { _offset = offset < 0.0f ? 0.0f : offset; }
+    // Clamped to the range the last layout found; every layout clamps again for the rows it finds.
+    void SetOffset(float offset);
     float WheelStep() const { return _wheelStep; }  // canvas units per wheel notch
 
     // Clamps the offset for the viewport's rectangle and places the content; the UiSystem calls
@@ -34,6 +35,7 @@ protected:
 private:
     RectTransform* _content = nullptr;
     float _offset = 0.0f;
+    float _maxOffset = 0.0f;
     float _wheelStep;
 };
 
