@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 #include "engine/core/Log.h"
 
@@ -32,6 +33,10 @@ std::string Lower(std::string_view text) {
 
 std::string FindFontFile(std::string_view pattern) {
     if (!FcInit()) return {};
+    // fontconfig keeps its configuration for the life of the process; handing it back at exit keeps
+    // the sanitizer's leak check meaningful for our own allocations.
+    static const bool releasedAtExit = std::atexit([] { FcFini(); }) == 0;
+    (void)releasedAtExit;
     std::string result;
     const std::string text(pattern);
     FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(text.c_str()));
