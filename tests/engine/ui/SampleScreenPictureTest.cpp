@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/ui/ImGuiLayer.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/UiSystem.h"
 #include "tests/engine/ui/SampleScreen.h"
 
@@ -74,6 +75,29 @@ protected:
         return n;
     }
 
+    // One frame of the layer, read back into pixels (y down) before the swap.
+    void RenderFrame(ImGuiLayer& layer) {
+        glViewport(0, 0, WIDTH, HEIGHT);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        layer.Frame();
+        glFinish();
+        std::vector<unsigned char> flipped(static_cast<size_t>(WIDTH) * HEIGHT * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+        pixels.resize(flipped.size());
+        for (int y = 0; y < HEIGHT; ++y)  // GL rows run bottom-up
+            std::copy_n(&flipped[static_cast<size_t>(HEIGHT - 1 - y) * WIDTH * 4], WIDTH * 4,
+                        &pixels[static_cast<size_t>(y) * WIDTH * 4]);
+        SDL_GL_SwapWindow(window);
+    }
+    std::string WritePng(const char* name) {
+        const std::string path = ::testing::TempDir() + name;
+        EXPECT_TRUE(stbi_write_png(path.c_str(), WIDTH, HEIGHT, 4, pixels.data(), WIDTH * 4));
+        std::printf("picture written to %s\n", path.c_str());
+        return path;
+    }
+
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     std::vector<unsigned char> pixels;
@@ -87,24 +111,8 @@ TEST_F(SampleScreenPicture, DrawsScoreLabelAndButton) {
     ImGuiLayer layer(ui);
     ASSERT_TRUE(layer.Init(window, context));
 
-    glViewport(0, 0, WIDTH, HEIGHT);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    layer.Frame();
-    glFinish();
-    std::vector<unsigned char> flipped(static_cast<size_t>(WIDTH) * HEIGHT * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
-    pixels.resize(flipped.size());
-    for (int y = 0; y < HEIGHT; ++y)  // GL rows run bottom-up
-        std::copy_n(&flipped[static_cast<size_t>(HEIGHT - 1 - y) * WIDTH * 4], WIDTH * 4,
-                    &pixels[static_cast<size_t>(y) * WIDTH * 4]);
-    SDL_GL_SwapWindow(window);
-    layer.Shutdown();
-
-    const std::string path = ::testing::TempDir() + "ricochet_ui_sample_screen.png";
-    ASSERT_TRUE(stbi_write_png(path.c_str(), WIDTH, HEIGHT, 4, pixels.data(), WIDTH * 4));
-    std::printf("sample screen written to %s\n", path.c_str());
+    RenderFrame(layer);
+    WritePng("ricochet_ui_sample_screen.png");
 
     EXPECT_EQ(ui.WindowSize(), glm::vec2(WIDTH, HEIGHT)) << "the layer passes the window size on";
     EXPECT_TRUE(Near(At(4, 4), SAMPLE_BACKGROUND));
@@ -118,6 +126,48 @@ TEST_F(SampleScreenPicture, DrawsScoreLabelAndButton) {
     // White glyphs: the big score and the button's word.
     EXPECT_GT(BrightPixelsIn(ui.PixelRect(*scene.Find("Score"))), 2000);
     EXPECT_GT(BrightPixelsIn(button), 300);
+}
+
+TEST_F(SampleScreenPicture, TheFocusedNameFieldIsEditedThroughImGui) {
+    Scene scene;
+    UiSystem ui(scene);
+    SceneObject& canvas = BuildSampleScreen(scene);
+    SceneObject& object = SampleChild(scene, "NameInput", canvas, RectLayout::Fixed({0.5f, 0.5f}, {0, 80}, {800, 140}));
+    object.AddComponent<Image>(glm::vec4(1.0f), ImageShape::Rectangle, 24.0f);
+    InputField& field = object.AddComponent<InputField>("Your name", 8, InputFieldStyle{});
+    std::vector<std::string> ended;
+    Subscription s = field.OnEndEdit().Subscribe([&](const std::string& t) { ended.push_back(t); });
+    scene.BeginPlay();
+    ImGuiLayer layer(ui);
+    ASSERT_TRUE(layer.Init(window, context));
+    RenderFrame(layer);  // the layer learns the window size
+
+    ASSERT_EQ(ui.PressAt(540, 1040), &object);
+    RenderFrame(layer);  // focus requested
+    RenderFrame(layer);  // the ImGui text input is active
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::snprintf(text.text.text, sizeof text.text.text, "%s", "Zed Rider");
+    layer.ProcessEvent(&text);
+    RenderFrame(layer);
+    EXPECT_EQ(field.Text(), "Zed Ride") << "typed through ImGui, cut at 8 characters";
+    EXPECT_TRUE(layer.WantsTextInput()) << "the platform may open a soft keyboard";
+    WritePng("ricochet_ui_name_field.png");
+    const UiRect rect = ui.PixelRect(object);
+    int dark = 0;  // the typed text: dark glyphs on the white field
+    for (int y = static_cast<int>(rect.min.y); y < static_cast<int>(rect.max.y); ++y)
+        for (int x = static_cast<int>(rect.min.x); x < static_cast<int>(rect.max.x); ++x) dark += At(x, y).r < 80;
+    EXPECT_GT(dark, 200);
+
+    SDL_Event enter{};
+    enter.type = SDL_KEYDOWN;
+    enter.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    enter.key.keysym.sym = SDLK_RETURN;
+    layer.ProcessEvent(&enter);
+    RenderFrame(layer);
+    EXPECT_EQ(ended, std::vector<std::string>{"Zed Ride"});
+    EXPECT_FALSE(field.Focused());
+    layer.Shutdown();
 }
 
 }  // namespace
