@@ -1,7 +1,8 @@
 #pragma once
 // The root of one screen: its object's subtree is drawn and hit-tested as a whole, and the screen is
 // shown and hidden by activating that object. Canvases with a higher sort order draw on top and get
-// presses first; equal orders keep their creation order. The canvas fills the window.
+// presses first; equal orders keep their creation order. The canvas fills the window; a canvas
+// placed under another one is still a screen of its own, laid over the whole window.
 #include "engine/core/Component.h"
 
 namespace engine {

@@ -100,8 +100,11 @@ void ImGuiLayer::Impl::EditFocusedField() {
     if (field != editing) {
         editing = field;
         focusPending = true;
-        const std::string_view text = TruncateToCodePoints(field->Text(), 0);
-        const size_t bytes = std::min(text.size(), EDIT_BUFFER_BYTES - 1);
+        const std::string& text = field->Text();
+        size_t bytes = std::min(text.size(), EDIT_BUFFER_BYTES - 1);
+        // Never cut a character in half: back up to the start of a UTF-8 sequence.
+        while (bytes < text.size() && bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0u) == 0x80u)
+            --bytes;
         std::memcpy(buffer, text.data(), bytes);
         buffer[bytes] = '\0';
     }

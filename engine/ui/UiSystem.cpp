@@ -140,7 +140,7 @@ void UiSystem::DrawNode(SceneObject& object, const Node& node, UiPainter& painte
     const auto& children = object.GetTransform().Children();
     for (size_t i = 0; i < children.size(); ++i) {
         SceneObject& child = children[i]->Object();
-        if (child.ActiveSelf()) DrawNode(child, Child(node, child), painter);
+        if (child.ActiveSelf() && !child.GetComponent<Canvas>()) DrawNode(child, Child(node, child), painter);
     }
     if (clips) painter.PopClip();
 }
@@ -167,7 +167,7 @@ SceneObject* UiSystem::HitNode(SceneObject& object, const Node& node, glm::vec2 
     const auto& children = object.GetTransform().Children();
     for (size_t i = children.size(); i-- > 0;) {
         SceneObject& child = children[i]->Object();
-        if (!child.ActiveSelf()) continue;
+        if (!child.ActiveSelf() || child.GetComponent<Canvas>()) continue;  // a nested canvas is its own root
         if (SceneObject* hit = HitNode(child, Child(node, child), pixels, childClip)) return hit;
     }
     if (!clip.Contains(pixels) || !rect.Contains(pixels)) return nullptr;

@@ -98,6 +98,21 @@ TEST_F(CanvasOrder, LaterSiblingsLieOnTop) {
     EXPECT_EQ(ui.PressAt(540, 960)->Name(), "Second");
 }
 
+TEST_F(CanvasOrder, ANestedCanvasIsItsOwnScreenDrawnAndHitOnce) {
+    SceneObject& outer = MakeCanvas("Outer", 0);
+    SceneObject& holder = Element("Holder", outer, RectLayout::Fixed({0, 0}, {100, 100}, {200, 200}));
+    SceneObject& inner = scene.CreateObject("Inner", &holder.GetTransform());
+    inner.AddComponent<Canvas>(3);
+    MakeButton("InnerButton", inner, {540, 960}, {300, 300});  // placed on the whole window
+    Play();
+    EXPECT_EQ(ui.PressAt(540, 960)->Name(), "InnerButton");
+    RecordingPainter painter(ui.WindowSize());
+    ui.Draw(painter);
+    EXPECT_EQ(painter.ops.size(), 1u) << "drawn by its own canvas only";
+    holder.SetActive(false);
+    EXPECT_EQ(ui.PressAt(540, 960), nullptr) << "hidden with its parent";
+}
+
 class ScaledHits : public UiFixture {};
 
 TEST_F(ScaledHits, LocalScaleGrowsAndShrinksTheHitAreaAboutThePivot) {
