@@ -1,7 +1,7 @@
 #pragma once
 // Turns a SynthPatch into a clip. The game ships no sound files: every clip it plays is made here
 // at scene start. Rendering is deterministic (the same patch gives the same samples, noise
-// included), soft-clips the mix so it stays inside (-1, 1), and fades both ends so nothing clicks.
+// included), soft-clips the mix so it stays within [-1, 1], and fades both ends so nothing clicks.
 // Any patch renders: values out of range are clamped (see ValidatePatch to refuse them instead).
 #include <vector>
 
