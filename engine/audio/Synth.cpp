@@ -59,7 +59,7 @@ struct NoiseSource {
 // Attack, decay, sustain, release over one voice; the release ends with the voice.
 struct EnvelopeShape {
     EnvelopeShape(const Envelope& e, double seconds) {
-        attack = std::max<double>(Finite(e.attack, 0.0f), 0.00001);
+        attack = std::max<double>(Finite(e.attack, 0.0f), Synth::MIN_RAMP_SECONDS);
         decay = std::max<double>(Finite(e.decay, 0.0f), 0.0);
         release = std::max<double>(Finite(e.release, 0.0f), Synth::MIN_RAMP_SECONDS);
         sustain = std::clamp<double>(Finite(e.sustain, 1.0f), 0.0, 1.0);
@@ -186,7 +186,7 @@ void Synth::RenderInto(const SynthPatch& patch, std::vector<float>& samples) {
     for (const SynthVoice& voice : patch.voices) AddVoice(voice, rate, samples);
     const float gain = std::max(Finite(patch.gain, 1.0f), 0.0f);
     for (float& s : samples) s = SoftClip(s * gain);
-    //Fade(samples, Finite(patch.fadeSeconds, 0.0f), rate);
+    Fade(samples, Finite(patch.fadeSeconds, 0.0f), rate);
 }
 
 AudioClip Synth::Render(const SynthPatch& patch) {
