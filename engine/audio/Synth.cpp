@@ -83,10 +83,17 @@ struct EnvelopeShape {
     double attack, decay, sustain, release, length;
 };
 
-double SweptHz(const SynthVoice& v, double from, double to, double u) {
-    if (v.sweep == SweepCurve::Linear) return from + (to - from) * u;
-    return from * std::pow(to / from, u);
-}
+// Frequency along the sweep, stepped sample by sample: an exponential glide multiplies by the same
+// ratio every sample, which spares a pow() per sample.
+struct Sweep {
+    Sweep(const SynthVoice& v, double from, double to, size_t count)
+        : linear(v.sweep == SweepCurve::Linear), from(from), to(to), hz(from),
+          ratio(count > 0 ? std::pow(to / from, 1.0 / static_cast<double>(count)) : 1.0) {}
+    double At(double u) const { return linear ? from + (to - from) * u : hz; }
+    void Advance() { hz *= ratio; }
+    bool linear;
+    double from, to, hz, ratio;
+};
 
 void AddVoice(const SynthVoice& voice, int sampleRate, std::vector<float>& mix) {
     const double seconds = std::max<double>(Finite(voice.seconds, 0.0f), 0.0);
@@ -112,14 +119,21 @@ void AddVoice(const SynthVoice& voice, int sampleRate, std::vector<float>& mix) 
     NoiseSource rng(voice.seed);
     double held = rng.Next();
     double next = rng.Next();
+    Sweep sweep(voice, from, to, count);
+    size_t step = 0;
+    double stepRatio = voice.steps.empty() ? 1.0 : std::exp2(Finite(voice.steps[0], 0.0f) / 12.0);
     double phase = 0.0;
-    for (size_t i = start; i < end; ++i) {
+    for (size_t i = start; i < end; ++i, sweep.Advance()) {
         const double t = static_cast<double>(i - start) / rate;
         const double u = std::min(t / seconds, 1.0);
-        double hz = SweptHz(voice, from, to, u);
+        double hz = sweep.At(u);
         if (!voice.steps.empty()) {
-            const size_t step = std::min(static_cast<size_t>(u * voice.steps.size()), voice.steps.size() - 1);
-            hz *= std::exp2(Finite(voice.steps[step], 0.0f) / 12.0);
+            const size_t now = std::min(static_cast<size_t>(u * voice.steps.size()), voice.steps.size() - 1);
+            if (now != step) {
+                step = now;
+                stepRatio = std::exp2(Finite(voice.steps[step], 0.0f) / 12.0);
+            }
+            hz *= stepRatio;
         }
         if (vibratoHz > 0.0) hz *= std::exp2(vibratoDepth * std::sin(TWO_PI * vibratoHz * t));
         hz = std::min(hz, nyquist);
