@@ -5,7 +5,8 @@
 // (OpenAlDevice, NullDevice) only make the voices audible.
 //
 // Time: the device's own clock advances by Update(seconds). Attached to a FrameLoop it runs at
-// the end of every frame, so during a frame the clock equals that frame's Time::time.
+// the end of every frame, so (attached before the first frame) the clock during a frame equals
+// that frame's Time::time.
 // Main thread only; the device must outlive every AudioSource that plays through it.
 #include <array>
 #include <cstdint>
