@@ -51,10 +51,8 @@ inline engine::Template StageTemplate(const char* name, glm::vec3 scale, std::st
                             }};
 }
 
-class SpawnerFixture : public ::testing::Test, public OffSceneController, public GameServices {
-public:
-    static constexpr int PRELOAD_FRAMES = 5;  // four frames of batches, the report in the fifth
-
+// The six stage templates of the scene, with real stage-object components and their tags.
+struct StageTemplates {
     engine::Template wallTemplate = StageTemplate("Wall", {1, 4, 0.5f}, KVTags::WallTag,
                                                   [](engine::SceneObject& o) { o.AddComponent<BaseWall>(); });
     engine::Template colorWallTemplate = StageTemplate("ColorWall", {1, 4, 0.5f}, KVTags::WallTag,
@@ -68,18 +66,28 @@ public:
     engine::Template diamondTemplate = StageTemplate("Diamond", {0.5f, 0.5f, 0.5f}, KVTags::CoinTAG,
                                                      [](engine::SceneObject& o) { o.AddComponent<Diamond>(); });
 
-    StageSpawner& spawner = scene.CreateObject("spawner").AddComponent<StageSpawner>();
-    UpdateHook& hook = scene.CreateObject("hook").AddComponent<UpdateHook>();
 
-    SpawnerFixture() {
-        surrogate.Manager = &flags;
-        surrogate._spawner = &spawner;
+    void AssignTo(StageSpawner& spawner) const {
         spawner._wallTemplate = &wallTemplate;
         spawner._colorWallTemplate = &colorWallTemplate;
         spawner._brokenWallTemplate = &brokenWallTemplate;
         spawner._gateTemplate = &gateTemplate;
         spawner._groundTemplate = &groundTemplate;
         spawner._diamondTemplate = &diamondTemplate;
+    }
+};
+
+class SpawnerFixture : public ::testing::Test, public OffSceneController, public StageTemplates, public GameServices {
+public:
+    static constexpr int PRELOAD_FRAMES = 5;  // four frames of batches, the report in the fifth
+
+    StageSpawner& spawner = scene.CreateObject("spawner").AddComponent<StageSpawner>();
+    UpdateHook& hook = scene.CreateObject("hook").AddComponent<UpdateHook>();
+
+    SpawnerFixture() {
+        surrogate.Manager = &flags;
+        surrogate._spawner = &spawner;
+        AssignTo(spawner);
         spawner.GeneratorSettings = TestGeneratorSettings();
         engine::Wiring wiring;
         wiring.Provide(surrogate);
