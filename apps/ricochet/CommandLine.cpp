@@ -1,0 +1,102 @@
+#include "apps/ricochet/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace app {
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    if (text.empty()) return false;
+    if constexpr (std::is_floating_point_v<T>) {
+        try {
+            size_t used = 0;
+            double value = std::stod(text, &used);
+            if (used != text.size() || !std::isfinite(value)) return false;
+            out = static_cast<T>(value);
+            return true;
+        } catch (...) {
+            return false;
+        }
+    } else {
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+        return ec == std::errc() && end == text.data() + text.size();
+    }
+}
+
+}  // namespace
+
+std::string HelpText() {
+    return "usage: ricochet [options]\n"
+           "       ricochet tune distribution --max-road N --levels N --max-probability P [--circular] --transits N\n"
+           "\n"
+           "  --help             show this text and exit\n"
+           "  --headless         run without window, GPU or sound at a fixed 60 fps frame clock\n"
+           "  --seed N           seed of the shared random source (default 1)\n"
+           "  --frames N         run exactly N frames, then exit (headless default 3600)\n"
+           "  --autoplay         a bot presses start, taps and chooses at the result screen\n"
+           "  --miss-rate P      the bot's chance of tapping at a wrong moment, 0..1 (default 0.02)\n"
+           "  --trace FILE       write game events as JSON lines to FILE\n"
+           "  --prefs FILE       use FILE for saves instead of the user's preferences\n"
+           "  --scene FILE       load another tuning file instead of assets/scene.json\n"
+           "  --screenshot FILE  write a PNG of the last frame (windowed)\n"
+           "  --offline          behave as if the network were unreachable\n"
+           "  --debug            show the debug overlays (toggle with F3)\n";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    Options options;
+    size_t i = 0;
+    if (!args.empty() && args[0] == "tune") {
+        options.tune = true;
+        options.tuneArgs.assign(args.begin() + 1, args.end());
+        return {options, {}};
+    }
+    auto needValue = [&](const std::string& flag, std::string& value) -> std::string {
+        if (i + 1 >= args.size()) return "missing value for " + flag;
+        value = args[++i];
+        return {};
+    };
+    for (; i < args.size(); ++i) {
+        const std::string& flag = args[i];
+        std::string value;
+        std::string error;
+        if (flag == "--help" || flag == "-h") {
+            options.help = true;
+        } else if (flag == "--headless") {
+            options.headless = true;
+        } else if (flag == "--autoplay") {
+            options.autoplay = true;
+        } else if (flag == "--offline") {
+            options.offline = true;
+        } else if (flag == "--debug") {
+            options.debug = true;
+        } else if (flag == "--seed") {
+            if ((error = needValue(flag, value)).empty() && !ParseNumber(value, options.seed))
+                error = "bad value for --seed: '" + value + "' (expected a whole number >= 0)";
+            options.seedGiven = true;
+        } else if (flag == "--frames") {
+            if ((error = needValue(flag, value)).empty() && (!ParseNumber(value, options.frames) || options.frames < 0))
+                error = "bad value for --frames: '" + value + "' (expected a whole number >= 0)";
+        } else if (flag == "--miss-rate") {
+            if ((error = needValue(flag, value)).empty() &&
+                (!ParseNumber(value, options.missRate) || options.missRate < 0.0 || options.missRate > 1.0))
+                error = "bad value for --miss-rate: '" + value + "' (expected a number from 0 to 1)";
+        } else if (flag == "--trace") {
+            error = needValue(flag, options.tracePath);
+        } else if (flag == "--prefs") {
+            error = needValue(flag, options.prefsPath);
+        } else if (flag == "--scene") {
+            error = needValue(flag, options.scenePath);
+        } else if (flag == "--screenshot") {
+            error = needValue(flag, options.screenshotPath);
+        } else {
+            error = "unknown flag '" + flag + "' (see ricochet --help)";
+        }
+        if (!error.empty()) return {std::nullopt, error};
+    }
+    return {options, {}};
+}
+
+}  // namespace app

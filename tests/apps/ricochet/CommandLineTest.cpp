@@ -1,0 +1,75 @@
+#include "apps/ricochet/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using app::ParseCommandLine;
+
+TEST(CommandLine, ReadsEveryFlagWithItsValue) {
+    auto parsed = ParseCommandLine({"--headless", "--seed", "42", "--frames", "600", "--autoplay", "--miss-rate",
+                                    "0.5", "--trace", "t.jsonl", "--prefs", "p.json", "--scene", "s.json",
+                                    "--screenshot", "shot.png", "--offline", "--debug"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    const app::Options& o = *parsed.options;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_EQ(o.frames, 600);
+    EXPECT_TRUE(o.autoplay);
+    EXPECT_DOUBLE_EQ(o.missRate, 0.5);
+    EXPECT_EQ(o.tracePath, "t.jsonl");
+    EXPECT_EQ(o.prefsPath, "p.json");
+    EXPECT_EQ(o.scenePath, "s.json");
+    EXPECT_EQ(o.screenshotPath, "shot.png");
+    EXPECT_TRUE(o.offline);
+    EXPECT_TRUE(o.debug);
+}
+
+TEST(CommandLine, DefaultsWhenNothingIsGiven) {
+    auto parsed = ParseCommandLine({});
+    ASSERT_TRUE(parsed.options);
+    EXPECT_FALSE(parsed.options->headless);
+    EXPECT_EQ(parsed.options->seed, 1u);
+    EXPECT_EQ(parsed.options->frames, -1);
+    EXPECT_DOUBLE_EQ(parsed.options->missRate, 0.02);
+}
+
+TEST(CommandLine, RejectsBadInputWithOneLineNamingTheFlag) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string mentions;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "--bogus"},
+        {{"--seed"}, "--seed"},
+        {{"--seed", "-3"}, "--seed"},
+        {{"--seed", "12abc"}, "--seed"},
+        {{"--frames", "-1"}, "--frames"},
+        {{"--frames", "ten"}, "--frames"},
+        {{"--miss-rate", "1.5"}, "--miss-rate"},
+        {{"--miss-rate", "nan"}, "--miss-rate"},
+        {{"--trace"}, "--trace"},
+    };
+    for (const Case& c : cases) {
+        auto parsed = ParseCommandLine(c.args);
+        EXPECT_FALSE(parsed.options) << c.args[0];
+        EXPECT_NE(parsed.error.find(c.mentions), std::string::npos) << parsed.error;
+        EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << parsed.error;
+    }
+}
+
+TEST(CommandLine, TuneHandsTheRestToTheTool) {
+    auto parsed = ParseCommandLine({"tune", "distribution", "--levels", "3"});
+    ASSERT_TRUE(parsed.options);
+    EXPECT_TRUE(parsed.options->tune);
+    EXPECT_EQ(parsed.options->tuneArgs, (std::vector<std::string>{"distribution", "--levels", "3"}));
+}
+
+TEST(CommandLine, HelpListsEveryFlag) {
+    std::string help = app::HelpText();
+    for (const char* flag : {"--help", "--headless", "--seed", "--frames", "--autoplay", "--miss-rate", "--trace",
+                             "--prefs", "--scene", "--screenshot", "--offline", "--debug"})
+        EXPECT_NE(help.find(flag), std::string::npos) << flag;
+}
+
+}  // namespace
