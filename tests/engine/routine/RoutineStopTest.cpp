@@ -107,6 +107,8 @@ struct OwnerCase {
     bool stops;
 };
 
+void PrintTo(const OwnerCase& c, std::ostream* os) { *os << c.name; }
+
 class RoutineOwnerTest : public RoutineFixture, public ::testing::WithParamInterface<OwnerCase> {};
 
 TEST_P(RoutineOwnerTest, OwnerChangesStopTheRoutineOrNot) {

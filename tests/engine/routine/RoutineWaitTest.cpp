@@ -45,6 +45,19 @@ Routine EndOfFrameFromRoutines(RoutineFixture* t) {
     t->Mark("end");
 }
 
+Routine EndOfFrameOnce(RoutineFixture* t) {
+    t->Mark("inner start");
+    co_await WaitEndOfFrame{};
+    t->Mark("inner end");
+}
+
+// Started from inside the EndOfFrame stage, its wait for the end of the frame means the next one.
+Routine StartsAnotherAtEndOfFrame(RoutineFixture* t) {
+    co_await WaitEndOfFrame{};
+    t->Mark("outer");
+    StartRoutine(t->host, EndOfFrameOnce(t));
+}
+
 Routine HalfSecond(RoutineFixture* t) {
     t->Mark("start");
     co_await WaitSeconds{0.5};
@@ -79,6 +92,8 @@ struct WaitCase {
     Events expected;  // started in the Update of frame 1
 };
 
+void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
+
 class RoutineWaitTest : public RoutineFixture, public ::testing::WithParamInterface<WaitCase> {};
 
 TEST_P(RoutineWaitTest, ResumesInItsFrameAndStage) {
@@ -99,6 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
         WaitCase{"FrameAfterEndOfFrame", FrameFromEndOfFrame,
                  {"start@1:Update", "end@1:EndOfFrame", "next@2:Routines"}},
         WaitCase{"EndOfFrameFromRoutines", EndOfFrameFromRoutines, {"routines@2:Routines", "end@2:EndOfFrame"}},
+        WaitCase{"EndOfFrameStartedAtEndOfFrame", StartsAnotherAtEndOfFrame,
+                 {"outer@1:EndOfFrame", "inner start@1:EndOfFrame", "inner end@2:EndOfFrame"}},
         WaitCase{"HalfSecond", HalfSecond, {"start@1:Update", "resumed@31:Routines"}},
         WaitCase{"OneSecond", OneSecond, {"resumed@61:Routines"}},
         WaitCase{"ZeroSecondsIsNextFrame", ZeroSeconds, {"resumed@2:Routines"}},
