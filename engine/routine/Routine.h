@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/routine/RoutineFramePool.h"
 #include "engine/routine/RoutineHandle.h"
 #include "engine/routine/Wait.h"
 
@@ -81,6 +82,10 @@ struct RoutinePromise {
     RoutineRunner* runner = nullptr;  // set when started (or, for a nested one, by its caller)
     uint32_t slot = 0;                // the runner's slot of the outermost routine
     RoutineFrame continuation;        // the caller to go on with, once a nested routine ends
+
+    // Frames come from a pool of reused blocks (see RoutineFramePool.h).
+    static void* operator new(std::size_t size) { return AllocateRoutineFrame(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { FreeRoutineFrame(frame, size); }
 
     Routine get_return_object() noexcept;
     std::suspend_always initial_suspend() const noexcept { return {}; }

@@ -15,8 +15,9 @@
 // routine awaiting a RoutineHandle goes on right after that routine ends, in the same stage, when
 // it ends within the Routines or EndOfFrame stage; otherwise at the start of the next of them.
 //
-// Memory: a routine's frame is allocated once when it is made; the runner's lists are reserved up
-// front (capacity), so a steady frame allocates nothing.
+// Memory: a routine's frame is taken from a pool of reused blocks when it is made (the heap only
+// until the pool has seen the busiest moment); the runner's lists are reserved up front
+// (capacity), so a steady frame allocates nothing.
 #include <coroutine>
 #include <cstddef>
 #include <cstdint>

@@ -23,6 +23,7 @@ struct WaitSeconds {
 // Goes on at once when the condition holds already; otherwise it is asked again in the Routines
 // stage of every later frame and the routine resumes in the first one where it holds. The
 // condition lives in the waiting routine and runs on the main thread; an empty one counts as met.
+// A condition capturing more than two pointers' worth allocates once, when the wait is made.
 struct WaitUntil {
     std::function<bool()> condition;
 };
