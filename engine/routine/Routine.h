@@ -7,8 +7,8 @@
 //   RoutineHandle h = StartRoutine(*this, Blink(renderer));
 //
 // A routine does nothing until it is started (StartRoutine); it then runs at once up to its first
-// wait. Inside one, `co_await` takes only: WaitFrame, WaitEndOfFrame, WaitSeconds, WaitUntil (see
-// Wait.h), another Routine (started nested: it begins at once, and the caller goes on right after
+// wait. Inside one, `co_await` takes only: WaitFrame, WaitEndOfFrame, WaitSeconds, WaitUntil,
+// WaitRoutine (see Wait.h), another Routine (started nested: it begins at once, and the caller goes on right after
 // it ends, in the same stage; at once when it ended without waiting), or a RoutineHandle (waits
 // until that routine is done; see RoutineRunner.h for when the waiter resumes).
 // Parameters are copied into the routine's frame: pass pointers or values, never references to
@@ -98,6 +98,7 @@ struct RoutinePromise {
     SecondsAwaiter await_transform(WaitSeconds wait) const noexcept { return {wait.seconds}; }
     UntilAwaiter await_transform(WaitUntil wait) const noexcept { return {std::move(wait.condition)}; }
     HandleAwaiter await_transform(RoutineHandle handle) const noexcept { return {std::move(handle)}; }
+    HandleAwaiter await_transform(WaitRoutine wait) const noexcept { return {std::move(wait.routine)}; }
     NestedAwaiter await_transform(Routine&& routine) const noexcept;
 };
 

@@ -3,6 +3,8 @@
 // those of the FrameLoop; "frame N" is the frame whose Time::frameCount is N.
 #include <functional>
 
+#include "engine/routine/RoutineHandle.h"
+
 namespace engine {
 
 // Resumes in the Routines stage of the next frame.
@@ -26,6 +28,11 @@ struct WaitSeconds {
 // A condition capturing more than two pointers' worth allocates once, when the wait is made.
 struct WaitUntil {
     std::function<bool()> condition;
+};
+
+// Waits until the routine behind the handle is done; the same as `co_await handle`.
+struct WaitRoutine {
+    RoutineHandle routine;
 };
 
 }  // namespace engine
