@@ -7,12 +7,14 @@
 //   RoutineHandle h = StartRoutine(*this, Blink(renderer));
 //
 // A routine does nothing until it is started (StartRoutine); it then runs at once up to its first
-// wait. Inside one, `co_await` takes only: WaitFrame, WaitEndOfFrame, WaitSeconds, WaitUntil,
-// WaitRoutine (see Wait.h), another Routine (started nested: it begins at once, and the caller goes on right after
+// wait. Inside one, `co_await` takes only: WaitFrame, WaitEndOfFrame, WaitSeconds, WaitUntil (see
+// Wait.h), another Routine (started nested: it begins at once, and the caller goes on right after
 // it ends, in the same stage; at once when it ended without waiting), or a RoutineHandle (waits
 // until that routine is done; see RoutineRunner.h for when the waiter resumes).
 // Parameters are copied into the routine's frame: pass pointers or values, never references to
 // temporaries, and do not make routines of lambdas with captures that die before the routine.
+// Mind the GCC 12 trap described in Wait.h: no braced struct or destructor-owning lambda capture
+// as a temporary inside a co_await expression (`co_await Child(Params{...})` included).
 #include <coroutine>
 #include <cstdint>
 #include <functional>
@@ -98,7 +100,6 @@ struct RoutinePromise {
     SecondsAwaiter await_transform(WaitSeconds wait) const noexcept { return {wait.seconds}; }
     UntilAwaiter await_transform(WaitUntil wait) const noexcept { return {std::move(wait.condition)}; }
     HandleAwaiter await_transform(RoutineHandle handle) const noexcept { return {std::move(handle)}; }
-    HandleAwaiter await_transform(WaitRoutine wait) const noexcept { return {std::move(wait.routine)}; }
     NestedAwaiter await_transform(Routine&& routine) const noexcept;
 };
 

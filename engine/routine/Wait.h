@@ -1,17 +1,26 @@
 #pragma once
 // What a routine waits for: `co_await WaitFrame{};` and the like inside a Routine. The stages are
 // those of the FrameLoop; "frame N" is the frame whose Time::frameCount is N.
+//
+// Compiler trap (GCC 12): a temporary made by aggregate initialisation inside a co_await operand is
+// destroyed twice. That covers a lambda whose captures have destructors and any braced struct
+// argument. These wait types have constructors, so `co_await WaitUntil{[this] {...}}` is safe, but
+// a condition capturing a std::string, shared_ptr or the like must be built first:
+//     std::function<bool()> ready = [name] { return Find(name); };
+//     co_await WaitUntil{std::move(ready)};
 #include <functional>
-
-#include "engine/routine/RoutineHandle.h"
 
 namespace engine {
 
 // Resumes in the Routines stage of the next frame.
-struct WaitFrame {};
+struct WaitFrame {
+    constexpr WaitFrame() noexcept {}
+};
 
 // Resumes at the EndOfFrame stage of the current frame; from inside that stage, of the next frame.
-struct WaitEndOfFrame {};
+struct WaitEndOfFrame {
+    constexpr WaitEndOfFrame() noexcept {}
+};
 
 // Resumes in the Routines stage of the first later frame whose game time (Scene Time::time, the
 // time at the frame's start, scaled as the frame loop was told) lies `seconds` past the time of
@@ -27,12 +36,8 @@ struct WaitSeconds {
 // condition lives in the waiting routine and runs on the main thread; an empty one counts as met.
 // A condition capturing more than two pointers' worth allocates once, when the wait is made.
 struct WaitUntil {
+    explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
     std::function<bool()> condition;
-};
-
-// Waits until the routine behind the handle is done; the same as `co_await handle`.
-struct WaitRoutine {
-    RoutineHandle routine;
 };
 
 }  // namespace engine

@@ -83,7 +83,7 @@ TEST_F(RoutineFixture, LongLoopOfImmediateChildrenKeepsTheStackFlat) {
 Routine AwaitHandle(RoutineFixture* t, const RoutineHandle* awaited) {
     co_await WaitFrame{};  // the awaited one is started after this line's first run
     t->Mark("waiter waits");
-    co_await WaitRoutine{*awaited};
+    co_await *awaited;
     t->Mark("waiter after");
 }
 Routine Frames(RoutineFixture* t, int frames, std::string label) {

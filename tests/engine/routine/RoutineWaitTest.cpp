@@ -159,6 +159,23 @@ Routine Until(RoutineFixture* t, const bool* flag) {
     t->Mark("resumed");
 }
 
+Routine UntilHoldingAProbe(RoutineFixture* t, const bool* flag) {
+    std::function<bool()> condition = [flag, probe = Probe(&t->alive)] { return *flag; };
+    co_await WaitUntil{std::move(condition)};
+    t->Mark(t->alive == 0 ? "condition released" : "condition kept");
+}
+
+// The condition the routine handed over is released exactly once, when the wait ends.
+TEST_F(RoutineFixture, WaitUntilReleasesItsConditionOnce) {
+    bool flag = false;
+    StartRoutine(host, UntilHoldingAProbe(this, &flag));
+    EXPECT_EQ(alive, 1);
+    flag = true;
+    RunUntilFrame(1);
+    EXPECT_EQ(events, (Events{"condition released@1:Routines"}));
+    EXPECT_EQ(alive, 0);
+}
+
 // The condition is asked in every frame's Routines stage, so a change in Update is seen the same frame.
 TEST_F(RoutineFixture, WaitUntilSeesAChangeMadeInUpdate) {
     bool flag = false;
