@@ -117,19 +117,23 @@ engine::Routine KVSurrogate::ResetGame() {
     _currentData = _spawner->GenerateFirst();
     TraceStage();
     _score->Reset();
-    co_await LoadRoad();
+    engine::Routine load = LoadRoad();
+    co_await std::move(load);
 }
 
 engine::Routine KVSurrogate::LoadRoad() {
     Manager->IsTouchable = false;
-    co_await _spawner->Spawn(_spawnParent, _currentData);
+    // Made before the co_await: GCC 12 mishandles temporaries built inside its operand.
+    engine::Routine spawn = _spawner->Spawn(_spawnParent, _currentData);
+    co_await std::move(spawn);
 }
 
 engine::Routine KVSurrogate::LoadRoad(engine::Transform* parent, StageData data) {
     _spawnParent = parent;
     _currentData = std::move(data);
     Manager->IsTouchable = false;
-    co_await _spawner->Spawn(_spawnParent, _currentData);
+    engine::Routine spawn = _spawner->Spawn(_spawnParent, _currentData);
+    co_await std::move(spawn);
 }
 
 // ---- the road ----

@@ -74,7 +74,9 @@ WallPool* StageSpawner::WallPoolOf(WallType type) const {
 
 engine::Routine StageSpawner::Spawn(engine::Transform* parent, StageData data) {
     const bool isContinue = data.isContinue;
-    co_await SpawnGround(data.Ground, parent);
+    // Made before the co_await: GCC 12 mishandles temporaries built inside its operand.
+    engine::Routine ground = SpawnGround(data.Ground, parent);
+    co_await std::move(ground);
     const size_t walls = data.Wall ? data.Wall->size() : 0;
     if (isContinue) {
         if (walls > 1) {
