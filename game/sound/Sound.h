@@ -12,6 +12,7 @@ namespace game {
 struct Sound {
     const engine::AudioClip* clip = nullptr;  // not owned; the audio module keeps clips for the scene
     int simultaneousPlayCount = 0;            // raised and lowered by the sound manager
+    std::string name;                         // the scene's name for the cue ("TouchPlayer.0"), for traces
 
     // "Sound clip:AudioClip simultaneousPlayCount:0"; "null" for a missing clip.
     std::string ToString() const;
