@@ -4,9 +4,13 @@
 
 namespace engine {
 
-BoxCollider::BoxCollider(const glm::vec3& size) : Collider(detail::ShapeKind::Box) { Body().size = size; }
+BoxCollider::BoxCollider(const glm::vec3& size) : Collider(detail::ShapeKind::Box) {
+    Body().size = size;
+}
 
-const glm::vec3& BoxCollider::Size() const { return Body().size; }
+const glm::vec3& BoxCollider::Size() const {
+    return Body().size;
+}
 
 void BoxCollider::SetSize(const glm::vec3& size) {
     if (Body().size == size) return;

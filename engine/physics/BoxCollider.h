@@ -5,7 +5,7 @@
 namespace engine {
 
 class BoxCollider : public Collider {
-public:
+  public:
     // size: full edge lengths in the object's local units.
     explicit BoxCollider(const glm::vec3& size = glm::vec3(1.0f));
 

@@ -14,7 +14,9 @@ Collider::~Collider() {
     if (_body->world) _body->world->_impl->Discard(*_body);
 }
 
-bool Collider::IsTrigger() const { return _body->isTrigger; }
+bool Collider::IsTrigger() const {
+    return _body->isTrigger;
+}
 
 void Collider::SetTrigger(bool isTrigger) {
     if (_body->isTrigger == isTrigger) return;
@@ -22,7 +24,9 @@ void Collider::SetTrigger(bool isTrigger) {
     ShapeChanged();
 }
 
-const glm::vec3& Collider::Center() const { return _body->center; }
+const glm::vec3& Collider::Center() const {
+    return _body->center;
+}
 
 void Collider::SetCenter(const glm::vec3& center) {
     if (_body->center == center) return;
@@ -30,9 +34,13 @@ void Collider::SetCenter(const glm::vec3& center) {
     ShapeChanged();
 }
 
-RigidBody* Collider::AttachedRigidBody() const { return _body->world ? _body->rigidBody : nullptr; }
+RigidBody* Collider::AttachedRigidBody() const {
+    return _body->world ? _body->rigidBody : nullptr;
+}
 
-bool Collider::InWorld() const { return _body->world != nullptr; }
+bool Collider::InWorld() const {
+    return _body->world != nullptr;
+}
 
 void Collider::OnEnable() {
     if (auto* world = GetScene().GetService<PhysicsWorld>()) world->_impl->AddCollider(*this);

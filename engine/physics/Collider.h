@@ -20,7 +20,7 @@ enum class ShapeKind : unsigned char;
 }  // namespace detail
 
 class Collider : public Component {
-public:
+  public:
     ~Collider() override;
 
     bool IsTrigger() const;
@@ -37,13 +37,13 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-protected:
+  protected:
     explicit Collider(detail::ShapeKind kind);
     detail::PhysicsBody& Body() const { return *_body; }
     // Subclasses call this after changing their shape's size.
     void ShapeChanged();
 
-private:
+  private:
     friend class PhysicsWorld;
     friend struct detail::WorldImpl;
     std::unique_ptr<detail::PhysicsBody> _body;  // owned; the world only points at it

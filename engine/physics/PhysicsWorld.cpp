@@ -37,13 +37,15 @@ struct ClosestRay : btBroadphaseRayCallback {
         const btTransform& t = object->getWorldTransform();
         glm::vec3 center = detail::ToGlm(t.getOrigin());
         detail::RayShapeHit shapeHit;
-        bool hitShape = body->kind == ShapeKind::Box
-                            ? detail::RayBox(origin, direction, best, center, detail::ToGlm(t.getRotation()),
-                                             body->halfExtents, shapeHit)
-                            : detail::RaySphere(origin, direction, best, center, body->scaledRadius, shapeHit);
+        bool hitShape =
+            body->kind == ShapeKind::Box
+                ? detail::RayBox(origin, direction, best, center, detail::ToGlm(t.getRotation()),
+                                 body->halfExtents, shapeHit)
+                : detail::RaySphere(origin, direction, best, center, body->scaledRadius, shapeHit);
         if (!hitShape) return true;
         // Equal distances go to the older collider, so a tie resolves the same way every run.
-        if (found && (shapeHit.distance > best || (shapeHit.distance == best && body->serial > found->serial)))
+        if (found &&
+            (shapeHit.distance > best || (shapeHit.distance == best && body->serial > found->serial)))
             return true;
         best = shapeHit.distance;
         normal = shapeHit.normal;
@@ -80,11 +82,17 @@ void PhysicsWorld::Attach(FrameLoop& loop) {
     loop.Add(FrameStage::FixedStep, [this](float seconds) { Step(seconds); });
 }
 
-void PhysicsWorld::Step(float seconds) { _impl->Step(seconds); }
+void PhysicsWorld::Step(float seconds) {
+    _impl->Step(seconds);
+}
 
-void PhysicsWorld::SyncTransforms() { _impl->Sync(); }
+void PhysicsWorld::SyncTransforms() {
+    _impl->Sync();
+}
 
-glm::vec3 PhysicsWorld::Gravity() const { return _impl->gravity; }
+glm::vec3 PhysicsWorld::Gravity() const {
+    return _impl->gravity;
+}
 
 void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
     _impl->gravity = gravity;
@@ -114,8 +122,12 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
     return Raycast(origin, direction, maxDistance, ignored, layerMask);
 }
 
-size_t PhysicsWorld::BodyCount() const { return _impl->bodies.size(); }
+size_t PhysicsWorld::BodyCount() const {
+    return _impl->bodies.size();
+}
 
-size_t PhysicsWorld::ContactCount() const { return _impl->pairs.Count(); }
+size_t PhysicsWorld::ContactCount() const {
+    return _impl->pairs.Count();
+}
 
 }  // namespace engine

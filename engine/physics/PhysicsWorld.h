@@ -30,7 +30,7 @@ struct WorldImpl;
 }
 
 class PhysicsWorld {
-public:
+  public:
     // Every layer except IGNORE_RAYCAST, as component engines default it.
     static constexpr int DEFAULT_RAYCAST_LAYERS = ~(1 << Layers::IGNORE_RAYCAST);
     static constexpr float RAYCAST_MAX_DISTANCE = 1e5f;  // world units; longer rays are cut here
@@ -61,7 +61,7 @@ public:
     size_t BodyCount() const;     // colliders and shapeless rigid bodies in the world
     size_t ContactCount() const;  // trigger pairs touching after the last step
 
-private:
+  private:
     friend class Collider;
     friend class RigidBody;
     std::unique_ptr<detail::WorldImpl> _impl;

@@ -22,7 +22,7 @@ struct WorldImpl;
 }  // namespace detail
 
 class RigidBody : public Component {
-public:
+  public:
     RigidBody();
     ~RigidBody() override;
 
@@ -62,7 +62,7 @@ public:
 
     static constexpr float MIN_MASS = 1e-4f;
 
-private:
+  private:
     friend class PhysicsWorld;
     friend struct detail::WorldImpl;
     void ApplyMotionSettings();  // pushes gravity, constraints and damping into the bound body
@@ -73,7 +73,7 @@ private:
     bool _useGravity = true;
     bool _isKinematic = false;
     RigidbodyConstraints _constraints = RigidbodyConstraints::None;
-    glm::vec3 _velocity{0.0f};         // kept here while the body is out of the world
+    glm::vec3 _velocity{0.0f};  // kept here while the body is out of the world
     glm::vec3 _angularVelocity{0.0f};
     bool _sleeping = false;
     detail::PhysicsBody* _bound = nullptr;          // the body this drives while in a world

@@ -4,9 +4,13 @@
 
 namespace engine {
 
-SphereCollider::SphereCollider(float radius) : Collider(detail::ShapeKind::Sphere) { Body().radius = radius; }
+SphereCollider::SphereCollider(float radius) : Collider(detail::ShapeKind::Sphere) {
+    Body().radius = radius;
+}
 
-float SphereCollider::Radius() const { return Body().radius; }
+float SphereCollider::Radius() const {
+    return Body().radius;
+}
 
 void SphereCollider::SetRadius(float radius) {
     if (Body().radius == radius) return;

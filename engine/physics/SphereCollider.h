@@ -5,7 +5,7 @@
 namespace engine {
 
 class SphereCollider : public Collider {
-public:
+  public:
     // radius in the object's local units.
     explicit SphereCollider(float radius = 0.5f);
 

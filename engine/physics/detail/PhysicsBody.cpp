@@ -15,9 +15,12 @@ constexpr float BOX_MARGIN = 0.04f;
 
 std::unique_ptr<btCollisionShape> MakeShape(ShapeKind kind) {
     switch (kind) {
-        case ShapeKind::Box: return std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
-        case ShapeKind::Sphere: return std::make_unique<btSphereShape>(0.5f);
-        case ShapeKind::Empty: break;
+        case ShapeKind::Box:
+            return std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
+        case ShapeKind::Sphere:
+            return std::make_unique<btSphereShape>(0.5f);
+        case ShapeKind::Empty:
+            break;
     }
     return std::make_unique<btEmptyShape>();
 }

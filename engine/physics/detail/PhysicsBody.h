@@ -32,10 +32,18 @@ struct WorldPose {
     static WorldPose Of(const Transform& transform);
 };
 
-inline btVector3 ToBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
-inline glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion ToBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
-inline glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+inline btVector3 ToBt(const glm::vec3& v) {
+    return {v.x, v.y, v.z};
+}
+inline glm::vec3 ToGlm(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(const glm::quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline glm::quat ToGlm(const btQuaternion& q) {
+    return {q.w(), q.x(), q.y(), q.z()};
+}
 
 struct PhysicsBody {
     explicit PhysicsBody(ShapeKind kind);
@@ -71,8 +79,8 @@ struct PhysicsBody {
     uint32_t serial = 0;  // fixed order of contact events; given at first insertion
     int slot = -1;        // index in the world's body list
     int dynamicSlot = -1;
-    bool woken = false;   // static body awake for the coming step because it moved or arrived
-    WorldPose pose;       // what Bullet holds now, as an object pose
+    bool woken = false;           // static body awake for the coming step because it moved or arrived
+    WorldPose pose;               // what Bullet holds now, as an object pose
     glm::vec3 halfExtents{0.5f};  // box, scaled to the world
     float scaledRadius = 0.5f;    // sphere, scaled to the world
 

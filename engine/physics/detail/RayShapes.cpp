@@ -39,8 +39,8 @@ bool RayBox(const glm::vec3& origin, const glm::vec3& direction, float maxDistan
     return true;
 }
 
-bool RaySphere(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, const glm::vec3& center,
-               float radius, RayShapeHit& hit) {
+bool RaySphere(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+               const glm::vec3& center, float radius, RayShapeHit& hit) {
     glm::vec3 m = origin - center;
     float c = glm::dot(m, m) - radius * radius;
     if (c < 0.0f) return false;  // starts inside

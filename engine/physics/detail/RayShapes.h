@@ -15,7 +15,7 @@ struct RayShapeHit {
 bool RayBox(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, const glm::vec3& center,
             const glm::quat& rotation, const glm::vec3& halfExtents, RayShapeHit& hit);
 
-bool RaySphere(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, const glm::vec3& center,
-               float radius, RayShapeHit& hit);
+bool RaySphere(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+               const glm::vec3& center, float radius, RayShapeHit& hit);
 
 }  // namespace engine::detail

@@ -12,31 +12,46 @@ TriggerPair TriggerPair::Make(PhysicsBody* a, uint32_t serialA, PhysicsBody* b, 
     return {a, b, (uint64_t(serialA) << 32) | serialB};
 }
 
-namespace {
-// Appends an event for every pair of from (sorted) that is not in other (sorted).
-void AppendMissing(const std::vector<TriggerPair>& from, const std::vector<TriggerPair>& other, bool enter,
-                   std::vector<TriggerEvent>& events) {
-    auto o = other.begin();
-    for (const TriggerPair& p : from) {
-        while (o != other.end() && o->key < p.key) ++o;
-        if (o == other.end() || o->key != p.key) events.push_back({p, enter, false});
-    }
-}
-}  // namespace
-
 TriggerPairs::TriggerPairs(size_t reserve) {
     _current.reserve(reserve);
+    _touching.reserve(reserve);
     _next.reserve(reserve);
+    _entered.reserve(reserve);
 }
 
-void TriggerPairs::Diff(std::vector<TriggerEvent>& events) {
-    std::sort(_next.begin(), _next.end());
-    _next.erase(std::unique(_next.begin(), _next.end(),
-                            [](const TriggerPair& a, const TriggerPair& b) { return a.key == b.key; }),
-                _next.end());
-    // Two passes keep exits ahead of enters without a second buffer.
-    AppendMissing(_current, _next, false, events);
-    AppendMissing(_next, _current, true, events);
+void TriggerPairs::Diff(AwakeTest awake, std::vector<TriggerEvent>& events) {
+    std::sort(_touching.begin(), _touching.end());
+    _touching.erase(std::unique(_touching.begin(), _touching.end(),
+                                [](const TriggerPair& a, const TriggerPair& b) { return a.key == b.key; }),
+                    _touching.end());
+    _next.clear();
+    _entered.clear();
+    auto current = _current.begin();
+    auto touching = _touching.begin();
+    auto settle = [&](const TriggerPair& p) {  // a current pair that was not collected
+        if (awake(p.first) || awake(p.second)) {
+            events.push_back({p, false, false});
+        } else {
+            _next.push_back(p);  // nothing there moved: it still touches
+        }
+    };
+    while (current != _current.end() && touching != _touching.end()) {
+        if (current->key < touching->key) {
+            settle(*current++);
+        } else if (touching->key < current->key) {
+            _entered.push_back(*touching);
+            _next.push_back(*touching++);
+        } else {
+            _next.push_back(*current++);
+            ++touching;
+        }
+    }
+    for (; current != _current.end(); ++current) settle(*current);
+    for (; touching != _touching.end(); ++touching) {
+        _entered.push_back(*touching);
+        _next.push_back(*touching);
+    }
+    for (const TriggerPair& p : _entered) events.push_back({p, true, false});
     _current.swap(_next);
 }
 

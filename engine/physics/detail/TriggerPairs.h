@@ -1,6 +1,8 @@
 #pragma once
 // Internal to engine/physics: the set of touching trigger pairs, diffed step by step into enter/exit
-// events. Knows bodies only as pointers with serials; no Bullet here. Reserved storage: a steady step
+// events. Only pairs with an awake body can change in a step (the collision pass re-ran exactly
+// those), so a step touches the pairs of what moved and leaves a road of resting volumes alone.
+// Knows bodies only as pointers with serials; no Bullet here. Reserved storage: a steady step
 // allocates nothing.
 #include <cstddef>
 #include <cstdint>
@@ -26,22 +28,27 @@ struct TriggerEvent {
 };
 
 class TriggerPairs {
-public:
-    explicit TriggerPairs(size_t reserve = 256);
+  public:
+    using AwakeTest = bool (*)(const PhysicsBody*);
 
-    // Collect this step's touching pairs (any order, duplicates allowed), then Diff.
-    void BeginStep() { _next.clear(); }
-    void AddTouching(const TriggerPair& pair) { _next.push_back(pair); }
-    // Replaces the current set by the collected one and fills events: exits, then enters, each by key.
-    void Diff(std::vector<TriggerEvent>& events);
+    explicit TriggerPairs(size_t reserve = 1024);
+
+    // Collect the touching pairs the collision pass re-ran (any order, duplicates allowed), then Diff.
+    void BeginStep() { _touching.clear(); }
+    void AddTouching(const TriggerPair& pair) { _touching.push_back(pair); }
+    // A current pair with an awake body that was not collected has ended; a collected pair not yet
+    // current has begun. Appends exits, then enters, each in key order.
+    void Diff(AwakeTest awake, std::vector<TriggerEvent>& events);
 
     // Forgets every pair of body without an event (it left the world).
     void Forget(const PhysicsBody* body);
     size_t Count() const { return _current.size(); }
 
-private:
-    std::vector<TriggerPair> _current;  // sorted by key, unique
+  private:
+    std::vector<TriggerPair> _current;   // sorted by key, unique
+    std::vector<TriggerPair> _touching;  // this step's collected pairs
     std::vector<TriggerPair> _next;
+    std::vector<TriggerPair> _entered;
 };
 
 }  // namespace engine::detail

@@ -18,9 +18,8 @@ constexpr int ALL_GROUPS = btBroadphaseProxy::AllFilter;
 constexpr float SLEEP_LINEAR_SPEED = 0.1f;   // units per second
 constexpr float SLEEP_ANGULAR_SPEED = 0.1f;  // radians per second
 constexpr float ANGULAR_DAMPING = 0.05f;
-constexpr int RESPONSE_FLAGS =
-    btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
-    btCollisionObject::CF_NO_CONTACT_RESPONSE;
+constexpr int RESPONSE_FLAGS = btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                               btCollisionObject::CF_NO_CONTACT_RESPONSE;
 
 bool LeadsContact(const PhysicsBody& body) {
     auto* rb = body.object->GetComponent<RigidBody>();
@@ -47,6 +46,12 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphase
     if (a->object == b->object) return false;
     if (a->isTrigger || b->isTrigger) return true;
     return a->mode == BodyMode::Dynamic || b->mode == BodyMode::Dynamic;
+}
+
+bool SplitDispatcher::needsCollision(const btCollisionObject* body0, const btCollisionObject* body1) {
+    if (!btCollisionDispatcher::needsCollision(body0, body1)) return false;
+    bool trigger = !body0->hasContactResponse() || !body1->hasContactResponse();
+    return trigger == triggerPass;
 }
 
 WorldImpl::WorldImpl(PhysicsWorld& world_, Scene& scene_) : owner(world_), scene(scene_) {
@@ -339,9 +344,9 @@ void WorldImpl::WriteBack() {
 }
 
 void WorldImpl::CollectTriggerContacts() {
-    // Bullet found this step's contacts before it moved the bodies; find them again at the poses the
-    // game now sees. Trigger manifolds of pairs about to be re-run start empty, so a stale point never
-    // keeps a contact alive; pairs of two sleeping bodies keep theirs (nothing moved there).
+    // Trigger contacts are found at the poses the game now sees. Trigger manifolds of pairs about to be
+    // re-run start empty, so a stale point never keeps a contact alive; pairs of two sleeping bodies
+    // keep theirs (nothing moved there).
     for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         const PhysicsBody* a = PhysicsBody::Of(m->getBody0());
@@ -349,11 +354,14 @@ void WorldImpl::CollectTriggerContacts() {
         if ((a->isTrigger || b->isTrigger) && (m->getBody0()->isActive() || m->getBody1()->isActive()))
             m->clearManifold();
     }
+    dispatcher.triggerPass = true;
     world.performDiscreteCollisionDetection();
+    dispatcher.triggerPass = false;
 
     pairs.BeginStep();
     for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        if (!m->getBody0()->isActive() && !m->getBody1()->isActive()) continue;  // unchanged, still current
         PhysicsBody* a = PhysicsBody::Of(m->getBody0());
         PhysicsBody* b = PhysicsBody::Of(m->getBody1());
         if (!a->isTrigger && !b->isTrigger) continue;
@@ -364,13 +372,13 @@ void WorldImpl::CollectTriggerContacts() {
             }
         }
     }
+    events.clear();
+    pairs.Diff([](const PhysicsBody* body) { return body->body->isActive(); }, events);
     for (PhysicsBody* b : woken) {
         b->woken = false;
         b->body->forceActivationState(ISLAND_SLEEPING);
     }
     woken.clear();
-    events.clear();
-    pairs.Diff(events);
 }
 
 void WorldImpl::Dispatch() {

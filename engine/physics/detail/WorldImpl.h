@@ -20,6 +20,14 @@ struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
 };
 
+// Runs each pair once per step: solid pairs in Bullet's own pass before it moves the bodies (their
+// manifolds feed the solver), trigger pairs in ours after it (at the poses the game then sees).
+struct SplitDispatcher : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject* body0, const btCollisionObject* body1) override;
+    bool triggerPass = false;
+};
+
 struct WorldImpl {
     WorldImpl(PhysicsWorld& owner, Scene& scene);
     ~WorldImpl();
@@ -41,7 +49,7 @@ struct WorldImpl {
     PhysicsWorld& owner;
     Scene& scene;
     btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
+    SplitDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
@@ -52,12 +60,12 @@ struct WorldImpl {
     std::vector<PhysicsBody*> dynamics;  // the dynamic ones, written back each step
     std::vector<PhysicsBody*> woken;     // static ones awake for the coming step
     TriggerPairs pairs;
-    std::vector<TriggerEvent> events;    // of the step being dispatched
+    std::vector<TriggerEvent> events;  // of the step being dispatched
     uint32_t nextSerial = 0;
     bool stepping = false;
     bool dispatching = false;
 
-private:
+  private:
     BodyMode ModeOf(const PhysicsBody& body) const;
     void Insert(PhysicsBody& body);   // into Bullet in the mode the components ask for
     void Extract(PhysicsBody& body);  // out of Bullet; pair state untouched

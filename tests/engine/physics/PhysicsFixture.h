@@ -20,14 +20,14 @@ namespace engine::testing {
 constexpr float FRAME_SECONDS = 1.0f / 60.0f;
 
 class TriggerLog : public Component {
-public:
+  public:
     explicit TriggerLog(std::vector<std::string>& lines) : _lines(lines) {}
     void OnTriggerEnter(SceneObject& other) override { Record("enter", other); }
     void OnTriggerExit(SceneObject& other) override { Record("exit", other); }
     // Runs after the line is written, inside the callback.
     std::function<void(const std::string& what, SceneObject& other)> onCall;
 
-private:
+  private:
     void Record(const std::string& what, SceneObject& other) {
         _lines.push_back(Object().Name() + " " + what + " " + other.Name());
         if (onCall) onCall(what, other);
@@ -36,7 +36,7 @@ private:
 };
 
 class PhysicsFixture : public ::testing::Test {
-protected:
+  protected:
     PhysicsFixture() {
         physics.Attach(loop);
         scene.BeginPlay();
@@ -54,7 +54,8 @@ protected:
         return static_cast<int64_t>(scene.GetTime().fixedTime / scene.GetTime().fixedDeltaTime + 0.5);
     }
 
-    SceneObject& Box(const std::string& name, const glm::vec3& position, const glm::vec3& size, bool trigger) {
+    SceneObject& Box(const std::string& name, const glm::vec3& position, const glm::vec3& size,
+                     bool trigger) {
         SceneObject& object = scene.CreateObject(name);
         object.GetTransform().SetLocalPosition(position);
         object.AddComponent<BoxCollider>(size).SetTrigger(trigger);
@@ -75,7 +76,9 @@ protected:
         body.SetVelocity(velocity);
         return body;
     }
-    size_t Count(const std::string& line) const { return static_cast<size_t>(std::count(lines.begin(), lines.end(), line)); }
+    size_t Count(const std::string& line) const {
+        return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
+    }
 
     Scene scene;
     FrameLoop loop{scene};

@@ -11,7 +11,7 @@ constexpr float TOP = -0.5f;        // top face of a ground tile
 
 // A ground tile as the road lays them: a 1 x 10 x 1 pillar centred at y = -5.5.
 class PhysicsRaycast : public PhysicsFixture {
-protected:
+  protected:
     PhysicsRaycast() : tile(Box("tile", {0, -5.5f, 0}, {1, 10, 1}, true)) {}
     SceneObject& tile;
     RaycastHit hit;
@@ -38,10 +38,11 @@ TEST_P(GroundRayReach, FindsTheTileOnlyWithinReach) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Physics, GroundRayReach,
-                         ::testing::Values(ReachCase{0.59f, true}, ReachCase{0.4f, true}, ReachCase{0.0f, true},
-                                           ReachCase{0.61f, false}),
+                         ::testing::Values(ReachCase{0.59f, true}, ReachCase{0.4f, true},
+                                           ReachCase{0.0f, true}, ReachCase{0.61f, false}),
                          [](const auto& info) {
-                             return "Above" + std::to_string(int(info.param.height * 100 + 0.5f)) + "Hundredths";
+                             return "Above" + std::to_string(int(info.param.height * 100 + 0.5f)) +
+                                    "Hundredths";
                          });
 
 TEST_F(PhysicsRaycast, MissesBesideTheTileAndUpwards) {
@@ -67,8 +68,8 @@ TEST_F(PhysicsRaycast, FromInsideAVolumeFindsTheTileBelowIt) {
 }
 
 TEST_F(PhysicsRaycast, ReportsTheClosestOfSeveral) {
-    Box("crate", {0, 2, 0}, glm::vec3(1.0f), false);   // bottom at 1.5
-    Sphere("coin", {0, 5, 0}, 0.5f, true);             // top at 5.5
+    Box("crate", {0, 2, 0}, glm::vec3(1.0f), false);                     // bottom at 1.5
+    Sphere("coin", {0, 5, 0}, 0.5f, true);                               // top at 5.5
     ASSERT_TRUE(physics.Raycast({0, 10, 0}, DOWN * 3.0f, 100.0f, hit));  // direction need not be unit
     EXPECT_EQ(hit.object->Name(), "coin");
     EXPECT_NEAR(hit.distance, 4.5f, 1e-5f);
@@ -82,7 +83,8 @@ TEST_F(PhysicsRaycast, ReportsTheClosestOfSeveral) {
 TEST_F(PhysicsRaycast, FollowsMovedTurnedAndRescaledCollidersAfterAStep) {
     SceneObject& wall = Box("wall", {5, 0, 0}, glm::vec3(1.0f), true);
     wall.GetTransform().SetLocalRotation(Transform::FromYawDegrees(45.0f));
-    wall.GetTransform().SetLocalScale({2, 1, 2});  // a 2 x 2 square turned 45 degrees: corner at x = 5 - sqrt 2
+    wall.GetTransform().SetLocalScale(
+        {2, 1, 2});  // a 2 x 2 square turned 45 degrees: corner at x = 5 - sqrt 2
     RunOneStep();
     ASSERT_TRUE(physics.Raycast({0, 0, 0}, {1, 0, 0}, 10.0f, hit));
     EXPECT_NEAR(hit.distance, 5.0f - std::sqrt(2.0f), 1e-4f);

@@ -10,7 +10,7 @@ namespace {
 constexpr int STEPS_PER_SECOND = 50;
 
 class PhysicsRigidBody : public PhysicsFixture {
-protected:
+  protected:
     void RunSteps(int steps) {
         for (int i = 0; i < steps; ++i) physics.Step(scene.GetTime().fixedDeltaTime);
     }
@@ -45,13 +45,13 @@ TEST_P(Gravity, PullsOnlyBodiesThatUseIt) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Physics, Gravity,
-    ::testing::Values(GravityCase{"Default", true, {0, -9.81f, 0}, true, 9.81f},
-                      GravityCase{"Off", false, {0, -9.81f, 0}, true, 0.0f},
-                      GravityCase{"Stronger", true, {0, -20, 0}, true, 20.0f},
-                      GravityCase{"ShapelessBodyFallsToo", true, {0, -9.81f, 0}, false, 9.81f}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Physics, Gravity,
+                         ::testing::Values(GravityCase{"Default", true, {0, -9.81f, 0}, true, 9.81f},
+                                           GravityCase{"Off", false, {0, -9.81f, 0}, true, 0.0f},
+                                           GravityCase{"Stronger", true, {0, -20, 0}, true, 20.0f},
+                                           GravityCase{
+                                               "ShapelessBodyFallsToo", true, {0, -9.81f, 0}, false, 9.81f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsRigidBody, ABodyRestingForSecondsFallsOnceGravityIsSwitchedOn) {
     SceneObject& ball = Sphere("ball", {0, 0, 0}, 0.4f, true);
@@ -95,8 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FreezeCase{"X", RigidbodyConstraints::FreezePositionX, {true, false, false}},
                       FreezeCase{"Y", RigidbodyConstraints::FreezePositionY, {false, true, false}},
                       FreezeCase{"Z", RigidbodyConstraints::FreezePositionZ, {false, false, true}},
-                      FreezeCase{"YAndZ", RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezePositionZ,
-                                 {false, true, true}}),
+                      FreezeCase{
+                          "YAndZ",
+                          RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezePositionZ,
+                          {false, true, true}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsRigidBody, FrozenRotationKeepsTheBodyUpright) {

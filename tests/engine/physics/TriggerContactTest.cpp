@@ -8,7 +8,7 @@ namespace {
 // Moves its object by a fixed velocity through the Transform after every physics step, as game code
 // moves static and kinematic volumes.
 class Mover : public Component {
-public:
+  public:
     explicit Mover(const glm::vec3& velocity) : _velocity(velocity) {}
     void FixedUpdate() override {
         Transform& t = GetTransform();
@@ -71,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PassCase{"DynamicTriggerThroughSolid", Motion::Dynamic, true, false, true},
                       PassCase{"DynamicSolidThroughTrigger", Motion::Dynamic, false, true, true},
                       PassCase{"KinematicTriggerThroughTrigger", Motion::Kinematic, true, true, true},
-                      PassCase{"StaticTriggerMovedThroughStatic", Motion::StaticMovedByHand, true, false, true},
+                      PassCase{"StaticTriggerMovedThroughStatic", Motion::StaticMovedByHand, true, false,
+                               true},
                       PassCase{"NoTriggerNoContact", Motion::StaticMovedByHand, false, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -82,7 +83,7 @@ TEST_F(PhysicsTriggerOrder, TheRigidBodyObjectHearsFirstWhateverWasMadeFirst) {
     MakeBall(Sphere("ball", {-2, 0, 0}, 0.4f, true), {5, 0, 0});
     RunFrames(60);
     EXPECT_EQ(lines, (std::vector<std::string>{"ball enter wall", "wall enter ball", "ball exit wall",
-                                                "wall exit ball"}));
+                                               "wall exit ball"}));
 }
 
 TEST_F(PhysicsTriggerOrder, AKinematicBodyDoesNotLeadSoTheOlderObjectHearsFirst) {
@@ -98,7 +99,9 @@ TEST_F(PhysicsTriggerOrder, TheBallSeesTheWallBeforeTheWallsOwnHandlerChangesIt)
     SceneObject& ball = Sphere("ball", {-2, 0, 0}, 0.4f, true);
     MakeBall(ball, {5, 0, 0});
     std::string seen;
-    wall.GetComponent<TriggerLog>()->onCall = [&](const std::string&, SceneObject&) { wall.SetTag("touched"); };
+    wall.GetComponent<TriggerLog>()->onCall = [&](const std::string&, SceneObject&) {
+        wall.SetTag("touched");
+    };
     ball.GetComponent<TriggerLog>()->onCall = [&](const std::string& what, SceneObject& other) {
         if (what == "enter") seen = other.Tag();
     };
@@ -116,7 +119,7 @@ TEST_F(PhysicsTriggerOrder, ExitsGoOutBeforeEntersOfTheSameStep) {
     scene.Find("ball")->GetComponent<RigidBody>()->SetVelocity({100, 0, 0});  // 2 units in one step
     RunOneStep();
     EXPECT_EQ(lines, (std::vector<std::string>{"ball exit near", "near exit ball", "ball enter far",
-                                                "far enter ball"}));
+                                               "far enter ball"}));
 }
 
 using PhysicsTriggerActivation = PhysicsFixture;
@@ -145,12 +148,14 @@ TEST_P(TriggerOffSwitch, TurningOffSendsNoExitAndTurningOnEntersAfresh) {
     EXPECT_EQ(lines, (std::vector<std::string>{"area enter tile", "tile enter area"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Physics, TriggerOffSwitch,
-    ::testing::Values(OffSwitch{"DeactivateObject", [](SceneObject& o, bool on) { o.SetActive(on); }},
-                      OffSwitch{"DisableCollider",
-                                [](SceneObject& o, bool on) { o.GetComponent<BoxCollider>()->SetEnabled(on); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Physics, TriggerOffSwitch,
+                         ::testing::Values(OffSwitch{"DeactivateObject",
+                                                     [](SceneObject& o, bool on) { o.SetActive(on); }},
+                                           OffSwitch{"DisableCollider",
+                                                     [](SceneObject& o, bool on) {
+                                                         o.GetComponent<BoxCollider>()->SetEnabled(on);
+                                                     }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class HandlerTakesOut : public PhysicsFixture, public ::testing::WithParamInterface<OffSwitch> {};
 
@@ -172,12 +177,14 @@ TEST_P(HandlerTakesOut, TheOtherSideHearsNothingOfThatContactAndLaterEntersAfres
     EXPECT_EQ(lines, (std::vector<std::string>{"ball enter wall", "ball enter wall", "wall enter ball"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Physics, HandlerTakesOut,
-    ::testing::Values(OffSwitch{"DeactivateObject", [](SceneObject& o, bool on) { o.SetActive(on); }},
-                      OffSwitch{"DisableCollider",
-                                [](SceneObject& o, bool on) { o.GetComponent<BoxCollider>()->SetEnabled(on); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Physics, HandlerTakesOut,
+                         ::testing::Values(OffSwitch{"DeactivateObject",
+                                                     [](SceneObject& o, bool on) { o.SetActive(on); }},
+                                           OffSwitch{"DisableCollider",
+                                                     [](SceneObject& o, bool on) {
+                                                         o.GetComponent<BoxCollider>()->SetEnabled(on);
+                                                     }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTriggerActivation, ADestroyedObjectGetsNoExit) {
     Box("wall", {0, 0, 0}, glm::vec3(1.0f), true);
@@ -207,7 +214,8 @@ TEST_P(PlayAreaExit, EveryTileLeavesOnceWhenTheAreaMovesOnAfterRestingForSeconds
     std::vector<float> gapAtExit(TILES, -1.0f);  // from the area's back face to the tile's front face
     for (int i = 0; i < TILES; ++i) {
         SceneObject& tile = Box("tile" + std::to_string(i), {0, -5.5f, float(i)}, {1, 10, 1}, true);
-        tile.GetComponent<TriggerLog>()->onCall = [&, i, self = &tile](const std::string& what, SceneObject& other) {
+        tile.GetComponent<TriggerLog>()->onCall = [&, i, self = &tile](const std::string& what,
+                                                                       SceneObject& other) {
             if (what != "exit" || !other.CompareTag("OutOfArea")) return;
             gapAtExit[i] = (other.GetTransform().Position().z - 6.0f) - (float(i) + 0.5f);
             self->SetActive(false);
@@ -232,7 +240,8 @@ TEST_P(PlayAreaExit, EveryTileLeavesOnceWhenTheAreaMovesOnAfterRestingForSeconds
 }
 
 INSTANTIATE_TEST_SUITE_P(Physics, PlayAreaExit,
-                         ::testing::Values(AreaCase{"StaticVolume", false}, AreaCase{"KinematicVolume", true}),
+                         ::testing::Values(AreaCase{"StaticVolume", false},
+                                           AreaCase{"KinematicVolume", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTriggerActivation, RescalingAStaticWallIsSeenByTriggers) {
