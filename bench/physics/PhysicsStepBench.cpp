@@ -46,8 +46,10 @@ struct Road {
 
     explicit Road(bool gameLike) {
         scene.BeginPlay();
+        // As the ground pool keeps them: every tile under one pool root.
+        Transform* root = gameLike ? &scene.CreateObject("pool").GetTransform() : nullptr;
         for (int i = 0; i < TILES; ++i) {
-            SceneObject& tile = scene.CreateObject("tile");
+            SceneObject& tile = scene.CreateObject("tile", root);
             tile.GetTransform().SetLocalPosition({0, -5.5f, float(i)});
             tile.AddComponent<BoxCollider>(glm::vec3(1, 10, 1)).SetTrigger(true);
         }
@@ -111,8 +113,8 @@ void BM_StepStaticBoxesAndSphereTrigger(benchmark::State& state) {
 }
 BENCHMARK(BM_StepStaticBoxesAndSphereTrigger);
 
-// The game's own load: also a kinematic play-area volume over ~24 tiles that moves every step, and the
-// ball's two ground rays.
+// The game's own load: tiles under a pool root, a kinematic play-area volume over ~24 tiles that moves
+// every step, and the ball's two ground rays.
 void BM_StepWithPlayAreaAndGroundRays(benchmark::State& state) {
     RunSteps(state, true);
 }

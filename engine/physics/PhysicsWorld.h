@@ -8,7 +8,8 @@
 //   4. trigger contacts of the new poses are diffed against the previous step's, and enter/exit is sent
 //      to every enabled component of both objects: the object with a non-kinematic RigidBody first, then
 //      the other. Exits go out before enters; within each, pairs keep a fixed order, so runs replay.
-// A pair counts when at least one of its two colliders is a trigger (two static volumes included).
+// A pair counts when at least one of its two colliders is a trigger (two static volumes included) and
+// the shapes touch or overlap. Solid pairs push each other and report nothing.
 // Handlers may enable, disable, move or destroy anything; what they take out gets no further calls.
 // Main thread only. Must not outlive its scene; colliders may outlive it (they just leave physics).
 #include <glm/vec3.hpp>
@@ -40,7 +41,7 @@ class PhysicsWorld {
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-    // Adds Step at FrameStage::FixedStep; the loop must not run after this world is gone.
+    // Adds Step at FrameStage::FixedStep, once; the loop must not run after this world is gone.
     void Attach(FrameLoop& loop);
     // One fixed step of seconds, as described above. Not re-entrant: never call it from a handler.
     void Step(float seconds);

@@ -28,7 +28,11 @@ std::unique_ptr<btCollisionShape> MakeShape(ShapeKind kind) {
 
 WorldPose WorldPose::Of(const Transform& t) {
     if (!t.Parent()) return {t.LocalPosition(), t.LocalRotation(), t.LocalScale()};
-    return {t.Position(), t.Rotation(), t.LossyScale()};
+    // Composed as position, rotation and lossy scale rather than through matrices: pooled objects all
+    // sit under a root, and this runs for every collider every step.
+    WorldPose parent = Of(*t.Parent());
+    return {parent.position + parent.rotation * (parent.scale * t.LocalPosition()),
+            parent.rotation * t.LocalRotation(), parent.scale * t.LocalScale()};
 }
 
 PhysicsBody::PhysicsBody(ShapeKind shapeKind) : kind(shapeKind), shape(MakeShape(shapeKind)) {

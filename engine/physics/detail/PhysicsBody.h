@@ -22,7 +22,8 @@ namespace engine::detail {
 enum class ShapeKind : unsigned char { Box, Sphere, Empty };
 enum class BodyMode : unsigned char { Static, Kinematic, Dynamic };
 
-// World position, rotation and lossy scale of a Transform, compared exactly to spot movement.
+// World position, rotation and lossy scale of a Transform, compared exactly to spot movement. Under a
+// turned parent with uneven scale it ignores the shear, as a lossy scale does.
 struct WorldPose {
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};

@@ -54,7 +54,7 @@ bool SplitDispatcher::needsCollision(const btCollisionObject* body0, const btCol
     return trigger == triggerPass;
 }
 
-WorldImpl::WorldImpl(PhysicsWorld& world_, Scene& scene_) : owner(world_), scene(scene_) {
+WorldImpl::WorldImpl(PhysicsWorld& service, Scene& ownerScene) : owner(service), scene(ownerScene) {
     world.setGravity(ToBt(gravity));
     // Only bodies that moved need fresh bounds; statics we wake by hand when they move.
     world.setForceUpdateAllAabbs(false);

@@ -29,7 +29,7 @@ struct SplitDispatcher : btCollisionDispatcher {
 };
 
 struct WorldImpl {
-    WorldImpl(PhysicsWorld& owner, Scene& scene);
+    WorldImpl(PhysicsWorld& service, Scene& ownerScene);
     ~WorldImpl();
 
     // Component side.

@@ -167,9 +167,19 @@ TEST_F(PhysicsRigidBody, MovingTheTransformTeleportsAndKeepsTheVelocity) {
     EXPECT_EQ(body.Velocity(), glm::vec3(5, 0, 0));
 }
 
-TEST_F(PhysicsRigidBody, VelocityOutlivesDeactivation) {
-    SceneObject& ball = Sphere("ball", {0, 0, 0}, 0.4f, true);
+struct ComponentOrder {
+    const char* name;
+    bool rigidBodyFirst;
+};
+
+class ActivationOrder : public PhysicsRigidBody, public ::testing::WithParamInterface<ComponentOrder> {};
+
+TEST_P(ActivationOrder, VelocityOutlivesDeactivation) {
+    SceneObject& ball = scene.CreateObject("ball");
+    if (!GetParam().rigidBodyFirst) ball.AddComponent<SphereCollider>(0.4f);
     auto& body = MakeBall(ball, {0, 0, 3});
+    if (GetParam().rigidBodyFirst) ball.AddComponent<SphereCollider>(0.4f);
+    EXPECT_EQ(ball.GetComponent<SphereCollider>()->AttachedRigidBody(), &body);
     RunSteps(5);
     ball.SetActive(false);
     RunSteps(5);
@@ -178,7 +188,43 @@ TEST_F(PhysicsRigidBody, VelocityOutlivesDeactivation) {
     ball.SetActive(true);
     RunSteps(5);
     EXPECT_NEAR(ball.GetTransform().Position().z, 0.6f, 1e-5f);
+    EXPECT_EQ(ball.GetComponent<SphereCollider>()->AttachedRigidBody(), &body);
+    EXPECT_EQ(physics.BodyCount(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Physics, ActivationOrder,
+                         ::testing::Values(ComponentOrder{"ColliderFirst", false},
+                                           ComponentOrder{"RigidBodyFirst", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct FloorCase {
+    const char* name;
+    bool floorIsTrigger;
+    bool landsOnIt;
+};
+
+class FallingOnAFloor : public PhysicsRigidBody, public ::testing::WithParamInterface<FloorCase> {};
+
+TEST_P(FallingOnAFloor, SolidFloorsCarryBodiesAndTriggerFloorsLetThemThrough) {
+    Box("floor", {0, -0.5f, 0}, {10, 1, 10}, GetParam().floorIsTrigger);  // top at 0
+    SceneObject& crate = Box("crate", {0, 2, 0}, glm::vec3(0.5f), false);
+    crate.AddComponent<RigidBody>();
+    RunSteps(3 * STEPS_PER_SECOND);
+    float y = crate.GetTransform().Position().y;
+    if (GetParam().landsOnIt) {
+        EXPECT_NEAR(y, 0.25f, 0.05f);
+        EXPECT_EQ(Count("floor enter crate"), 0u);
+    } else {
+        EXPECT_LT(y, -10.0f);
+        EXPECT_EQ(Count("floor enter crate"), 1u);
+        EXPECT_EQ(Count("floor exit crate"), 1u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics, FallingOnAFloor,
+                         ::testing::Values(FloorCase{"Solid", false, true},
+                                           FloorCase{"Trigger", true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsRigidBody, ASleepingBodyStaysUntilWokenUp) {
     SceneObject& object = Sphere("rock", {0, 0, 0}, 0.4f, false);
