@@ -2,6 +2,7 @@
 // One designer-made sound: a clip and how many plays of it are running. Playing is the sound
 // manager's job; this record only carries the data. Lives inside the component that uses it.
 #include <string>
+#include <utility>
 
 namespace engine {
 class AudioClip;  // the audio module's clip; the records only point at it
@@ -10,6 +11,10 @@ class AudioClip;  // the audio module's clip; the records only point at it
 namespace game {
 
 struct Sound {
+    Sound() = default;
+    Sound(const engine::AudioClip* clip, int simultaneousPlayCount = 0, std::string name = {})
+        : clip(clip), simultaneousPlayCount(simultaneousPlayCount), name(std::move(name)) {}
+
     const engine::AudioClip* clip = nullptr;  // not owned; the audio module keeps clips for the scene
     int simultaneousPlayCount = 0;            // raised and lowered by the sound manager
     std::string name;                         // the scene's name for the cue ("TouchPlayer.0"), for traces
