@@ -27,8 +27,8 @@ TweenSlot& MakeTweener(detail::TweenStore& store, uint32_t& index, TweenValue va
 
 }  // namespace
 
-TweenManager::TweenManager() : _store(std::make_unique<detail::TweenStore>()) {
-    SetCapacity(DEFAULT_TWEENS, DEFAULT_SEQUENCES);
+TweenManager::TweenManager(size_t tweens, size_t sequences) : _store(std::make_unique<detail::TweenStore>()) {
+    SetCapacity(tweens, sequences);
 }
 
 TweenManager::~TweenManager() = default;

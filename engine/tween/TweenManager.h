@@ -33,7 +33,7 @@ public:
     static constexpr size_t DEFAULT_TWEENS = 500;
     static constexpr size_t DEFAULT_SEQUENCES = 50;
 
-    TweenManager();
+    explicit TweenManager(size_t tweens = DEFAULT_TWEENS, size_t sequences = DEFAULT_SEQUENCES);
     ~TweenManager();
     TweenManager(const TweenManager&) = delete;
     TweenManager& operator=(const TweenManager&) = delete;
