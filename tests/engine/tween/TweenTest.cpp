@@ -118,11 +118,11 @@ TEST_F(TweenTest, EaseShapesTheValueBetweenExactEnds) {
     for (Ease ease : {Ease::InCubic, Ease::OutCubic, Ease::InOutCubic, Ease::InOutSine, Ease::OutQuad, Ease::OutBack}) {
         SCOPED_TRACE(EaseName(ease));
         float value = 0.3f;
-        Tween t = tweens.To([&] { return value; }, [&](float v) { value = v; }, 0.7f, 1.0f).SetEase(ease);
+        Tween t = tweens.To([&] { return value; }, [&](float v) { value = v; }, 1.9f, 1.0f).SetEase(ease);
         Step(2);
-        EXPECT_NEAR(value, 0.3f + 0.4f * EaseValue(ease, 0.25f), 1e-6f);
+        EXPECT_NEAR(value, 0.3f + 1.6f * EaseValue(ease, 0.25f), 1e-6f);
         Step(6);
-        EXPECT_EQ(value, 0.7f) << "0.3 + (0.7 - 0.3) would miss by an ulp";
+        EXPECT_EQ(value, 1.9f) << "0.3 + (1.9 - 0.3) misses by an ulp in floats";
         EXPECT_FALSE(t.IsActive());
     }
 }
