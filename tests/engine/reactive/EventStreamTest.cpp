@@ -56,6 +56,7 @@ struct EndCase {
     std::string errorGiven;
     std::string endSeen;
 };
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 
 class EventStreamEndTest : public testing::TestWithParam<EndCase> {};
 

@@ -140,6 +140,7 @@ struct PreloadCase {
     int batch;
     std::vector<size_t> idleAfterFrame;  // frames 1, 2, ...; the frame after the last one completes
 };
+void PrintTo(const PreloadCase& c, std::ostream* os) { *os << c.name; }
 
 class PreloadTest : public ObjectPoolTest, public testing::WithParamInterface<PreloadCase> {};
 

@@ -61,6 +61,7 @@ struct TimerCase {
     FrameStage subscribeStage;  // where in that frame
     int fireFrame;
 };
+void PrintTo(const TimerCase& c, std::ostream* os) { *os << c.name; }
 
 class TimerTest : public ReactiveSchedulerTest, public testing::WithParamInterface<TimerCase> {};
 

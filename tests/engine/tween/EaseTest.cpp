@@ -47,6 +47,8 @@ struct EaseCase {
     float expected;
 };
 
+void PrintTo(const EaseCase& c, std::ostream* os) { *os << EaseName(c.ease) << " at " << c.t; }
+
 class EaseValueTest : public testing::TestWithParam<EaseCase> {};
 
 TEST_P(EaseValueTest, MatchesTheCurve) {

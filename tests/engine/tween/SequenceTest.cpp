@@ -70,6 +70,21 @@ TEST_F(SequenceTest, NestedTweensReadTheirStartWhenReachedAndRewindOnRestart) {
     Step(14);
     EXPECT_EQ(t.LocalPosition().x, 0.0f);
     EXPECT_FALSE(seq.IsActive());
+
+    // Tweens that act later in the loop are put back to their start when a loop restarts.
+    Transform& u = MakeTransform("u");
+    Sequence twoAxes = tweens.CreateSequence()
+                           .AppendInterval(0.25f)
+                           .Append(Linear(LocalMoveX(u, 1.0f, 0.5f)))
+                           .Append(Linear(LocalMoveY(u, 1.0f, 0.5f)))
+                           .SetLoops(2, LoopType::Restart);
+    Step(11);  // 1.375 s: 0.125 s into the second loop, still in its opening interval
+    EXPECT_EQ(u.LocalPosition(), glm::vec3(0.0f, 0.0f, 0.0f));
+    Step(5);  // 2 s: x done again, y not yet begun
+    EXPECT_EQ(u.LocalPosition(), glm::vec3(1.0f, 0.0f, 0.0f));
+    Step(4);
+    EXPECT_EQ(u.LocalPosition(), glm::vec3(1.0f, 1.0f, 0.0f));
+    EXPECT_FALSE(twoAxes.IsActive());
 }
 
 TEST_F(SequenceTest, YoyoPlaysTheTimelineBackAndFiresCallbacksBothWays) {

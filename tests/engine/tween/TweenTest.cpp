@@ -26,6 +26,7 @@ struct TargetCase {
     float start;
     float end;
 };
+void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.name; }
 
 const TargetCase TARGETS[] = {
     {"Float",
@@ -163,6 +164,7 @@ struct LoopCase {
     std::vector<float> values;  // after each quarter-second frame pair, for a 0 -> 1 tween of 1 s
     bool activeAfter;
 };
+void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.name; }
 
 class TweenLoopTest : public TweenFixture, public testing::WithParamInterface<LoopCase> {};
 
