@@ -31,9 +31,15 @@ float OutBounce(float t) {
     return N * t * t + 0.984375f;
 }
 
-float InOutPower(float t, float power) {
-    if (t < 0.5f) return 0.5f * std::pow(2.0f * t, power);
-    return 1.0f - 0.5f * std::pow(2.0f * (1.0f - t), power);
+float Power(float x, int n) {
+    float result = x;
+    for (int i = 1; i < n; ++i) result *= x;
+    return result;
+}
+
+float InOutPower(float t, int power) {
+    if (t < 0.5f) return 0.5f * Power(2.0f * t, power);
+    return 1.0f - 0.5f * Power(2.0f * (1.0f - t), power);
 }
 
 float Evaluate(Ease ease, float t) {
@@ -44,25 +50,25 @@ float Evaluate(Ease ease, float t) {
         case Ease::InOutSine: return -0.5f * (std::cos(PI * t) - 1.0f);
         case Ease::InQuad: return t * t;
         case Ease::OutQuad: return -t * (t - 2.0f);
-        case Ease::InOutQuad: return InOutPower(t, 2.0f);
+        case Ease::InOutQuad: return InOutPower(t, 2);
         case Ease::InCubic: return t * t * t;
         case Ease::OutCubic: {
             const float u = t - 1.0f;
             return u * u * u + 1.0f;
         }
-        case Ease::InOutCubic: return InOutPower(t, 3.0f);
+        case Ease::InOutCubic: return InOutPower(t, 3);
         case Ease::InQuart: return t * t * t * t;
         case Ease::OutQuart: {
             const float u = 1.0f - t;
             return 1.0f - u * u * u * u;
         }
-        case Ease::InOutQuart: return InOutPower(t, 4.0f);
+        case Ease::InOutQuart: return InOutPower(t, 4);
         case Ease::InQuint: return t * t * t * t * t;
         case Ease::OutQuint: {
             const float u = 1.0f - t;
             return 1.0f - u * u * u * u * u;
         }
-        case Ease::InOutQuint: return InOutPower(t, 5.0f);
+        case Ease::InOutQuint: return InOutPower(t, 5);
         case Ease::InExpo: return std::pow(2.0f, 10.0f * (t - 1.0f));
         case Ease::OutExpo: return 1.0f - std::pow(2.0f, -10.0f * t);
         case Ease::InOutExpo:
