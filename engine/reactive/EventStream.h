@@ -1,14 +1,19 @@
 #pragma once
-// A stream of events delivered synchronously to the current subscribers; a late subscriber receives
-// nothing of the past. A stream may end once, with completion or an error. Main thread only.
+// A stream of events delivered synchronously to the current subscribers, in subscription order; a
+// late subscriber receives nothing of the past. A stream ends once, with completion or an error:
+// after that nothing more is delivered and a late subscriber hears only the end. Movable: the
+// subscriptions follow the stream. Main thread only.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/reactive/SubscriberList.h"
 
 namespace engine {
 
+// The payload of streams that only say "it happened" (clicks, timers, frames).
 struct Unit {
     bool operator==(const Unit&) const = default;
 };
@@ -16,47 +21,62 @@ struct Unit {
 template <class T>
 class EventStream {
 public:
-    EventStream() : _next(std::make_shared<detail::SubscriberList<T>>()),
-                    _end(std::make_shared<detail::SubscriberList<std::string>>()) {}
+    using OnNext = std::function<void(const T&)>;
+    // Receives "" on completion and the error text otherwise.
+    using OnEnd = std::function<void(const std::string& error)>;
+
+    EventStream() = default;
     EventStream(const EventStream&) = delete;
     EventStream& operator=(const EventStream&) = delete;
+    EventStream(EventStream&&) noexcept = default;
+    EventStream& operator=(EventStream&&) noexcept = default;
 
     void Publish(const T& value) {
-        if (!_ended) _next->Deliver(value);
+        if (_ended || !_subscribers) return;
+        // Ending from inside a delivery cancels everyone, so the rest of this round is skipped.
+        _subscribers->ForEach([&value](Handlers& h) {
+            if (h.next) h.next(value);
+        });
     }
-    // Ends the stream: onCompleted (empty error text) or onError (the error) for every subscriber.
     void Complete() { End(std::string()); }
+    // An empty text still counts as an error: it is reported as "error".
     void Error(std::string error) { End(error.empty() ? std::string("error") : std::move(error)); }
     bool Ended() const { return _ended; }
 
-    [[nodiscard]] Subscription Subscribe(std::function<void(const T&)> onNext) { return _next->Add(std::move(onNext)); }
-
-    // onEnd receives "" on completion and the error text otherwise. Both handles must be kept.
-    struct Subscriptions {
-        Subscription next;
-        Subscription end;
-        void Dispose() {
-            next.Dispose();
-            end.Dispose();
+    // One handle covers both handlers. On an ended stream onEnd runs at once and the handle is empty.
+    [[nodiscard]] Subscription Subscribe(OnNext onNext, OnEnd onEnd = {}) {
+        if (_ended) {
+            if (onEnd) onEnd(_error);
+            return {};
         }
-    };
-    [[nodiscard]] Subscriptions Subscribe(std::function<void(const T&)> onNext,
-                                          std::function<void(const std::string&)> onEnd) {
-        return {_next->Add(std::move(onNext)), _end->Add(std::move(onEnd))};
+        if (!_subscribers) _subscribers = std::make_shared<detail::SubscriberList<Handlers>>();
+        return _subscribers->Add({std::move(onNext), std::move(onEnd)});
     }
 
-    size_t SubscriberCount() const { return _next->Count(); }
+    size_t SubscriberCount() const { return _subscribers ? _subscribers->Count() : 0; }
 
 private:
-    void End(const std::string& error) {
+    struct Handlers {
+        OnNext next;
+        OnEnd end;
+    };
+
+    void End(std::string error) {
         if (_ended) return;
         _ended = true;
-        _end->Deliver(error);
+        _error = std::move(error);
+        if (!_subscribers) return;
+        auto subscribers = _subscribers;  // a handler may destroy this stream
+        const std::string delivered = _error;
+        subscribers->ForEach([&delivered](Handlers& h) {
+            if (h.end) h.end(delivered);
+        });
+        subscribers->CancelAll();  // an ended stream holds on to nobody's handlers
     }
 
-    std::shared_ptr<detail::SubscriberList<T>> _next;
-    std::shared_ptr<detail::SubscriberList<std::string>> _end;
+    std::shared_ptr<detail::SubscriberList<Handlers>> _subscribers;  // made at the first Subscribe
     bool _ended = false;
+    std::string _error;
 };
 
 }  // namespace engine
