@@ -1,0 +1,81 @@
+#pragma once
+// A colour gate on the road. A ball of the gate's palette index passes: the gate fades, lifts away
+// and returns itself to its pool 0.1 s later. Any other ball finds the shutter slammed shut and is
+// thrown back. Shrinks at a run's end, grows back on revive, returns itself when the next run
+// starts. Pooled (GatePool): the pool hands it the controller once, the spawner injects it per rent.
+// Main thread only.
+#include <glm/vec3.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/reactive/Subscription.h"
+#include "engine/tween/Tween.h"
+#include "game/core/GateParams.h"
+#include "game/core/KVGamePhase.h"
+#include "game/sound/Sound.h"
+
+namespace engine {
+class Material;
+class MeshRenderer;
+class SceneObject;
+}  // namespace engine
+
+namespace game {
+
+class KVSurrogate;
+class Player;
+
+class ColorGate : public engine::Component {
+public:
+    static constexpr float PASS_FADE_SECONDS = 0.05f;
+    static constexpr float PASS_LIFT = 1.0f;            // units upwards while fading
+    static constexpr float PASS_RETURN_SECONDS = 0.1f;  // after the contact
+    static constexpr float SHUTTER_CLOSED_Y = -1.0f;    // local Y of the closed shutter
+    static constexpr float SHUTTER_CLOSE_SECONDS = 0.01f;
+    static constexpr float GROW_SECONDS = 0.6f;
+    static constexpr float SHRINK_SECONDS_MIN = 0.3f;  // the end-of-run shrink lasts 0.3 .. 0.7 s
+    static constexpr float SHRINK_SECONDS_MAX = 0.7f;
+
+    // Designer-set.
+    Sound PassRoad;                        // the ball passes
+    Sound BanRoad;                         // the gate closes on the ball
+    engine::SceneObject* Gate = nullptr;     // the coloured body
+    engine::SceneObject* Shutter = nullptr;  // the part that closes the road
+
+    GateParams param;  // the record last injected
+
+    // Once, by the pool at creation: keeps the controller and subscribes to the game phase.
+    void SetSurrogate(KVSurrogate* surrogate);
+    // Per rent, by the spawner: the gate colour (alpha included) and the world pose.
+    void Inject(const GateParams& param);
+
+    void Awake() override;  // Gate's material; rest scale and shutter position
+    void OnTriggerEnter(engine::SceneObject& other) override;
+    void OnDestroy() override;
+
+    // Read-only views for tests.
+    engine::Material* GateMaterial() const { return _mat; }
+    const engine::Tween& EraseCache() const { return eraseCache; }
+    const glm::vec3& ShutterResetPos() const { return _shutterResetPos; }
+    const glm::vec3& ResetScale() const { return _resetScale; }
+    KVGamePhase PhaseCache() const { return _phaseCache; }
+
+private:
+    void PhaseChanged(KVGamePhase phase);
+    void Pass();
+    void Close(Player& ball);
+    void Reset();  // the shutter back at its rest position, at once
+    void CompleteTweenCache();
+
+    KVSurrogate* _surrogate = nullptr;
+    engine::Tween eraseCache;  // the latest shrink or grow
+    engine::MeshRenderer* _renderer = nullptr;
+    engine::Material* _mat = nullptr;
+    Player* _playerCache = nullptr;
+    engine::Subscription _cache;  // the phase subscription; kept for the gate's life
+    KVGamePhase _phaseCache = KVGamePhase::GameStart;
+    glm::vec3 _shutterResetPos{0.0f};
+    glm::vec3 _resetScale{1.0f};
+    engine::Subscription _returnTimer;  // the 0.1 s after a pass
+};
+
+}  // namespace game

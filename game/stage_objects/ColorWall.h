@@ -1,0 +1,30 @@
+#pragma once
+// A wall in a palette colour: it repaints the ball in its colour and palette index, with a sound
+// unless the contact is the designated wall's arrival. Gated walls are colour walls too.
+#include "engine/core/Component.h"
+#include "game/sound/Sound.h"
+#include "game/stage_objects/BaseWall.h"
+
+namespace engine {
+class Material;
+}
+
+namespace game {
+
+class ColorWall : public BaseWall {
+public:
+    Sound ChangeColorSound;  // designer-set: the ball took the wall's colour
+
+    void Inject(const WallParams& param) override;  // base, then the wall colour on ball and body
+
+    void Awake() override;  // kind Color; takes its renderer's own material
+    void OnTriggerEnter(engine::SceneObject& other) override;
+
+    engine::Material* ChangeColorMaterial() const { return _changeColor; }
+
+private:
+    Player* _cache = nullptr;                 // the ball, from its first contact
+    engine::Material* _changeColor = nullptr;  // the body's own material; shows the wall colour
+};
+
+}  // namespace game

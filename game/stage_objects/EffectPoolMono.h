@@ -1,0 +1,38 @@
+#pragma once
+// Plays pooled copies of one particle effect: each copy is rented, moved, played, and goes back to
+// the pool by itself the first time its object is deactivated after that rent (the effect's own stop
+// action deactivates it when the burst is over). Main thread only.
+#include <glm/vec3.hpp>
+
+#include <memory>
+
+#include "engine/core/Component.h"
+#include "engine/core/Template.h"
+#include "game/spawning/EffectPool.h"
+
+namespace engine {
+class ParticleSystem;
+}
+
+namespace game {
+
+class EffectPoolMono : public engine::Component {
+public:
+    // Designer-set effect to copy (owned by the scene). Empty: copies of the particle effect on this
+    // component's own object.
+    const engine::Template* Template = nullptr;
+    std::unique_ptr<EffectPool> Pool;  // built in Awake
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    // Rents a copy, armed to come back at its next deactivation. Null without a usable effect.
+    engine::ParticleSystem* RaRoC();
+    // A copy at position, playing.
+    void Play(const glm::vec3& position);
+
+private:
+    engine::Template _ownTemplate;  // the fallback copy of the own effect
+};
+
+}  // namespace game
