@@ -2,6 +2,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"
+#include "engine/tween/TweenManager.h"
 
 namespace game {
 
@@ -12,8 +13,8 @@ void KVStableSetting::Awake() {
         app->SetAntiAliasing(0);
         app->SetSleepTimeout(engine::Application::SLEEP_NEVER);
     }
-    // TODO(tween): reserve TWEEN_CAPACITY tweens and SEQUENCE_CAPACITY sequences through the
-    // scene's tween manager once engine/tween has landed.
+    // Reserved now so that no tween of a run has to grow the store mid-game.
+    if (auto* tweens = GetScene().GetService<engine::TweenManager>()) tweens->SetCapacity(TWEEN_CAPACITY, SEQUENCE_CAPACITY);
 }
 
 }  // namespace game

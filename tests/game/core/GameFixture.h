@@ -1,7 +1,7 @@
 #pragma once
 // The engine services a game component expects on its scene, for fixtures of the run's pieces:
-// routines, the reactive scheduler (pool preloads), in-memory preferences, application settings
-// and a trace collector, with fixed 1/60 s frames. Services are declared before the scene so they
+// routines, the reactive scheduler (pool preloads), tweens, in-memory preferences, application
+// settings and a trace collector, with fixed 1/60 s frames. Services are declared before the scene so they
 // outlive it; the routine runner after it, since it leaves the scene when destroyed.
 #include <glm/vec4.hpp>
 
@@ -15,6 +15,7 @@
 #include "engine/core/Template.h"
 #include "engine/reactive/ReactiveScheduler.h"
 #include "engine/routine/RoutineRunner.h"
+#include "engine/tween/TweenManager.h"
 #include "game/core/GeneratorSettingParams.h"
 #include "game/core/KVTags.h"
 #include "tests/game/core/TraceCollector.h"
@@ -44,6 +45,7 @@ public:
     engine::Prefs prefs;  // in memory
     engine::Application app;
     engine::ReactiveScheduler scheduler;
+    engine::TweenManager tweens;
     engine::Scene scene{7};
     engine::FrameLoop loop{scene};
     engine::RoutineRunner routines;
@@ -51,7 +53,9 @@ public:
     GameServices() {
         scheduler.Attach(loop);
         routines.Attach(loop);
+        tweens.Attach(loop);
         scene.SetService(&scheduler);
+        scene.SetService(&tweens);
         scene.SetService(&prefs);
         scene.SetService(&app);
         scene.SetService<GameTrace>(&trace);
