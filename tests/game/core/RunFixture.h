@@ -1,7 +1,9 @@
 #pragma once
 // The run's components on one playing scene, wired as the game wires them: controller, flags,
 // wallets, spawner (real pools over real stage objects), ball, sound manager and cues, ranking
-// board. Frames run at 1/60 s; nothing presses anything unless a test does.
+// board. Frames run at 1/60 s; nothing presses anything unless a test does. The ball is there for
+// the wiring and its tuning but stays switched off: with no physics in this scene its ground check
+// would end every run, and its own phase reactions (setting off at GameRunning) are not under test.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -73,7 +75,9 @@ private:
     Player& AddPlayer() {
         engine::SceneObject& ball = scene.CreateObject("Player");
         ball.SetTag(std::string(KVTags::PlayerTag));
-        return ball.AddComponent<Player>();
+        Player& p = ball.AddComponent<Player>();
+        p.SetEnabled(false);
+        return p;
     }
 };
 
