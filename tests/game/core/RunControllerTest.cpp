@@ -14,6 +14,9 @@ TEST_F(RunControllerTest, FirstRunWaitsForThePoolsAndGeneratesTheFirstStageOnce)
     EXPECT_FALSE(flags.IsTouchable);  // the initial empty record opened nothing
 
     RunUntilTouchable();
+    EXPECT_EQ(player.MaxSpeed(), spawner.GeneratorSettings.PlayerMaxSpeed);  // the ball got its tuning
+    EXPECT_EQ(player.InitSpeed(), spawner.GeneratorSettings.PlayerInitSpeed);
+    EXPECT_EQ(player.SpeedIncrement(), spawner.GeneratorSettings.PlayerInitialMovingSpeedIncrement);
     ASSERT_TRUE(surrogate.CurrentData().Ground);
     EXPECT_EQ(surrogate.CurrentData().Ground->size(), 6u);
     EXPECT_FALSE(surrogate.CurrentData().isContinue);
