@@ -65,6 +65,8 @@ protected:
     bool NextRoad();
     // The ball's Player, fetched from its first contact and kept in cache.
     Player* BallOf(engine::SceneObject& ball, Player*& cache);
+    // The "wall" trace event of one contact with the ball; cracksLeft < 0 for walls that never crack.
+    void TraceContact(bool arrived, int cracksLeft, bool burst) const;
 
     bool _isCombocontinuable = false;
     Player* _playerCache = nullptr;

@@ -1,10 +1,12 @@
 #pragma once
 // Plays pooled copies of one particle effect: each copy is rented, moved, played, and goes back to
 // the pool by itself the first time its object is deactivated after that rent (the effect's own stop
-// action deactivates it when the burst is over). Main thread only.
+// action deactivates it when the burst is over). Copies live as long as the scene, like every
+// pooled object. Main thread only.
 #include <glm/vec3.hpp>
 
 #include <memory>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Template.h"
@@ -33,6 +35,7 @@ public:
 
 private:
     engine::Template _ownTemplate;  // the fallback copy of the own effect
+    std::vector<engine::SceneObject*> _armed;  // every copy made so far (each carries a return hook)
 };
 
 }  // namespace game

@@ -1,0 +1,104 @@
+#include "game/stage_objects/BaseWall.h"
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/tween/TransformTweens.h"
+#include "game/core/GameFlagManager.h"
+#include "game/core/GameTrace.h"
+#include "game/core/KVSurrogate.h"
+#include "game/core/KVTags.h"
+#include "game/player/Player.h"
+
+namespace game {
+
+void BaseWall::Awake() { _resetScale = GetTransform().LocalScale(); }
+
+void BaseWall::SetSurrogate(KVSurrogate* surrogate) {
+    Surrogate = surrogate;
+    if (_cache.Active() || !Surrogate || !Surrogate->Manager) return;
+    _cache = Surrogate->Manager->GamePhase.Subscribe([this](const KVGamePhase& phase) { PhaseChanged(phase); });
+}
+
+void BaseWall::Inject(const WallParams& param) {
+    IsNextGroundWall = param.SpawnNextRoad;
+    GetTransform().SetPositionAndRotation(param.SpawnPosition, param.Rotation);
+    ColorIndex = ::game::ColorIndex(glm::vec4(1.0f), 0);
+    _isCombocontinuable = param.HasGate;
+}
+
+void BaseWall::Reset() { _isCombocontinuable = true; }
+
+bool BaseWall::IsCombocontinuable() {
+    if (!_isCombocontinuable) return false;
+    _isCombocontinuable = false;
+    return true;
+}
+
+bool BaseWall::NextRoad() {
+    if (!IsNextGroundWall) return false;
+    if (Surrogate) Surrogate->PrevWall();
+    IsNextGroundWall = false;
+    return true;
+}
+
+Player* BaseWall::BallOf(engine::SceneObject& ball, Player*& cache) {
+    if (!cache) cache = ball.GetComponent<Player>();
+    return cache;
+}
+
+void BaseWall::TraceContact(bool arrived, int cracksLeft, bool burst) const {
+    Trace(GetScene(), "wall", [&] {
+        nlohmann::json fields{{"kind", WallTypeName(Type)}, {"arrived", arrived}, {"burst", burst}};
+        fields["cracksLeft"] = cracksLeft < 0 ? nlohmann::json(nullptr) : nlohmann::json(cracksLeft);
+        return fields;
+    });
+}
+
+void BaseWall::OnTriggerEnter(engine::SceneObject& other) {
+    if (!other.CompareTag(KVTags::PlayerTag)) return;
+    const bool arrived = NextRoad();
+    if (Player* player = BallOf(other, _playerCache)) player->ChangeColor(ColorIndex);
+    TraceContact(arrived, -1, false);
+}
+
+void BaseWall::OnTriggerExit(engine::SceneObject& other) {
+    if (!other.CompareTag(KVTags::OutOfArea)) return;
+    Reset();
+    if (Surrogate) Surrogate->ObjectReturnItselfIfRent(Object());
+}
+
+void BaseWall::CompleteTweenCache() {
+    if (eraseCache.IsActive() && eraseCache.IsPlaying()) eraseCache.Complete();
+}
+
+void BaseWall::PhaseChanged(KVGamePhase phase) {
+    switch (phase) {
+        case KVGamePhase::GameStart:
+            // Only the start that follows a result clears the road; the first one has nothing on it.
+            if (_phaseCache == KVGamePhase::GameResult) {
+                Reset();
+                Surrogate->ObjectReturnItselfIfRent(Object());
+            }
+            break;
+        case KVGamePhase::GameResult:
+            CompleteTweenCache();
+            if (Object().ActiveSelf()) {
+                const float seconds = GetScene().GetRandom().Range(SHRINK_SECONDS_MIN, SHRINK_SECONDS_MAX);
+                eraseCache = engine::LocalScaleY(GetTransform(), 0.0f, seconds).SetEase(engine::Ease::OutCubic);
+            }
+            break;
+        case KVGamePhase::GameRevive:
+            CompleteTweenCache();
+            // Pooled walls grow too: harmless, since the pool gives them their scale back on rent.
+            eraseCache =
+                engine::LocalScaleY(GetTransform(), _resetScale.y, GROW_SECONDS).SetEase(engine::Ease::InCubic);
+            Reset();
+            break;
+        case KVGamePhase::GameRunning:
+            break;
+    }
+    _phaseCache = phase;
+}
+
+}  // namespace game

@@ -1,0 +1,123 @@
+#include "game/stage_objects/ColorGate.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/reactive/ReactiveScheduler.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/tween/TweenManager.h"
+#include "game/core/GameFlagManager.h"
+#include "game/core/GameTrace.h"
+#include "game/core/KVSurrogate.h"
+#include "game/core/KVTags.h"
+#include "game/player/Player.h"
+#include "game/stage_objects/MainColor.h"
+
+namespace game {
+
+void ColorGate::Awake() {
+    _renderer = Gate ? Gate->GetComponent<engine::MeshRenderer>() : nullptr;
+    _mat = _renderer ? _renderer->MaterialInstance() : nullptr;
+    _resetScale = GetTransform().LocalScale();
+    if (Shutter) _shutterResetPos = Shutter->GetTransform().LocalPosition();
+}
+
+void ColorGate::OnDestroy() {
+    _cache.Dispose();
+    _returnTimer.Dispose();
+}
+
+void ColorGate::SetSurrogate(KVSurrogate* surrogate) {
+    _surrogate = surrogate;
+    if (_cache.Active() || !_surrogate || !_surrogate->Manager) return;
+    _cache = _surrogate->Manager->GamePhase.Subscribe([this](const KVGamePhase& phase) { PhaseChanged(phase); });
+}
+
+void ColorGate::Inject(const GateParams& gate) {
+    param = gate;
+    // The full colour, alpha included: it undoes the fade of the gate's last pass.
+    if (_mat) SetMainColor(*_mat, param.Color);
+    GetTransform().SetPositionAndRotation(param.Position, param.Rotation);
+}
+
+void ColorGate::OnTriggerEnter(engine::SceneObject& other) {
+    if (!other.CompareTag(KVTags::PlayerTag)) return;
+    if (!_playerCache) _playerCache = other.GetComponent<Player>();
+    if (!_playerCache) return;
+    // Palette indices only: two palette entries may well share a colour.
+    if (param.ColorIndex == _playerCache->ColorIndex()) {
+        Pass();
+    } else {
+        Close(*_playerCache);
+    }
+}
+
+void ColorGate::Pass() {
+    engine::Log::Info("Shutter 通過可能");
+    Trace(GetScene(), "gate", [&] {
+        return nlohmann::json{{"passed", true}, {"colorIndex", param.ColorIndex}};
+    });
+    if (_surrogate) _surrogate->PlaySound(PassRoad);
+    if (auto* tweens = GetScene().GetService<engine::TweenManager>(); tweens && _mat) {
+        engine::Material* material = _mat;
+        tweens->ToAlpha([material] { return MainColor(*material); },
+                        [material](const glm::vec4& c) { SetMainColor(*material, c); }, 0.0f, PASS_FADE_SECONDS);
+    }
+    engine::LocalMoveY(GetTransform(), PASS_LIFT, PASS_FADE_SECONDS).SetRelative();
+    auto* scheduler = GetScene().GetService<engine::ReactiveScheduler>();
+    if (!scheduler) return;
+    _returnTimer = scheduler->Timer(PASS_RETURN_SECONDS).Subscribe([this](const engine::Unit&) {
+        if (_surrogate) _surrogate->ObjectReturnItselfIfRent(Object());
+    });
+}
+
+void ColorGate::Close(Player& ball) {
+    engine::Log::Warning("通過不可！ 閉鎖");
+    Trace(GetScene(), "gate", [&] {
+        return nlohmann::json{{"passed", false}, {"colorIndex", param.ColorIndex}, {"ballIndex", ball.ColorIndex()}};
+    });
+    if (_surrogate) _surrogate->PlaySound(BanRoad);
+    if (Shutter) engine::LocalMoveY(Shutter->GetTransform(), SHUTTER_CLOSED_Y, SHUTTER_CLOSE_SECONDS);
+    ball.PlayerFallRoad();
+}
+
+void ColorGate::Reset() {
+    if (Shutter) Shutter->GetTransform().SetLocalPosition(_shutterResetPos);
+}
+
+void ColorGate::CompleteTweenCache() {
+    if (eraseCache.IsActive() && eraseCache.IsPlaying()) eraseCache.Complete();
+}
+
+void ColorGate::PhaseChanged(KVGamePhase phase) {
+    switch (phase) {
+        case KVGamePhase::GameRevive:
+            CompleteTweenCache();
+            eraseCache =
+                engine::LocalScaleY(GetTransform(), _resetScale.y, GROW_SECONDS).SetEase(engine::Ease::InCubic);
+            Reset();
+            break;
+        case KVGamePhase::GameResult:
+            if (Object().ActiveSelf()) {
+                CompleteTweenCache();
+                const float seconds = GetScene().GetRandom().Range(SHRINK_SECONDS_MIN, SHRINK_SECONDS_MAX);
+                eraseCache = engine::LocalScaleY(GetTransform(), 0.0f, seconds).SetEase(engine::Ease::InOutCubic);
+            }
+            break;
+        case KVGamePhase::GameStart:
+            if (_phaseCache == KVGamePhase::GameResult) {
+                CompleteTweenCache();
+                Reset();
+                _surrogate->ObjectReturnItselfIfRent(Object());
+            }
+            break;
+        case KVGamePhase::GameRunning:
+            break;
+    }
+    _phaseCache = phase;
+}
+
+}  // namespace game

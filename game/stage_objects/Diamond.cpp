@@ -1,0 +1,47 @@
+#include "game/stage_objects/Diamond.h"
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "game/core/CoinManager.h"
+#include "game/core/GameFlagManager.h"
+#include "game/core/KVSurrogate.h"
+#include "game/core/KVTags.h"
+
+namespace game {
+
+void Diamond::SetSurrogate(KVSurrogate* surrogate) {
+    _surrogate = surrogate;
+    if (_cache.Active() || !_surrogate || !_surrogate->Manager) return;
+    _cache = _surrogate->Manager->GamePhase.Subscribe([this](const KVGamePhase& phase) { PhaseChanged(phase); });
+}
+
+void Diamond::Inject(const CoinParams& param) { Amount = param.CoinRaise; }
+
+void Diamond::Update() {
+    // About the world up axis, whatever the diamond's own tilt; degrees per second of frame time.
+    engine::Transform& t = GetTransform();
+    const float degrees = RotateAmount * GetScene().GetTime().deltaTime;
+    t.SetRotation(engine::Transform::FromYawDegrees(degrees) * t.Rotation());
+}
+
+void Diamond::OnTriggerEnter(engine::SceneObject& other) {
+    if (!other.CompareTag(KVTags::PlayerTag) || !_surrogate) return;
+    _surrogate->PlaySound(GetCoin);
+    if (CoinManager* wallet = _surrogate->Coin()) wallet->AddCoins(Amount);
+    _surrogate->PlayerGotCoin(Amount);
+    _surrogate->ObjectReturnItselfIfRent(Object());
+}
+
+void Diamond::OnTriggerExit(engine::SceneObject& other) {
+    if (!other.CompareTag(KVTags::OutOfArea) || !_surrogate) return;
+    _surrogate->ObjectReturnItselfIfRent(Object());
+}
+
+void Diamond::PhaseChanged(KVGamePhase phase) {
+    if (phase == KVGamePhase::GameStart && _phaseCache == KVGamePhase::GameResult)
+        _surrogate->ObjectReturnItselfIfRent(Object());
+    _phaseCache = phase;
+}
+
+}  // namespace game

@@ -1,0 +1,69 @@
+#include "game/stage_objects/Ground.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/tween/TransformTweens.h"
+#include "game/core/GameFlagManager.h"
+#include "game/core/KVSurrogate.h"
+#include "game/core/KVTags.h"
+#include "game/spawning/GroundPool.h"
+#include "game/spawning/StageSpawner.h"
+
+namespace game {
+
+void Ground::SetSurrogate(KVSurrogate* surrogate) {
+    if (_cache.Active()) {
+        engine::Log::Info("[{0}] : is SetSurrogate", Object().Name());
+        _surrogate = surrogate;
+        return;
+    }
+    _surrogate = surrogate;
+    if (!_surrogate || !_surrogate->Manager) return;
+    _cache = _surrogate->Manager->GamePhase.Subscribe([this](const KVGamePhase& phase) { PhaseChanged(phase); });
+}
+
+void Ground::Inject(const GroundParams& param) { GetTransform().SetPosition(param.SpawnPosition); }
+
+void Ground::Start() { _renderer = Object().GetComponent<engine::MeshRenderer>(); }
+
+void Ground::OnTriggerExit(engine::SceneObject& other) {
+    if (!other.CompareTag(KVTags::OutOfArea) || !_surrogate || !_surrogate->_spawner) return;
+    // Straight to the pool: a tile is returned even if something already switched it off; the pool
+    // itself refuses a tile that is in it already.
+    if (GroundPool* pool = _surrogate->_spawner->groundPool.get()) pool->ReturnIfRented(*this);
+}
+
+void Ground::CompleteTweenCache() {
+    if (eraseCache.IsActive() && eraseCache.IsPlaying()) eraseCache.Complete();
+}
+
+void Ground::PhaseChanged(KVGamePhase phase) {
+    switch (phase) {
+        case KVGamePhase::GameRevive:
+            CompleteTweenCache();
+            // Pooled tiles rise too; a rented tile takes its template's scale anyway.
+            eraseCache = engine::LocalScaleY(GetTransform(), RISE_SCALE_Y, GROW_SECONDS).SetEase(engine::Ease::InCubic);
+            break;
+        case KVGamePhase::GameResult:
+            if (Object().ActiveSelf()) {
+                CompleteTweenCache();
+                const float seconds = GetScene().GetRandom().Range(SHRINK_SECONDS_MIN, SHRINK_SECONDS_MAX);
+                eraseCache = engine::LocalScaleY(GetTransform(), 0.0f, seconds).SetEase(engine::Ease::InOutCubic);
+            }
+            break;
+        case KVGamePhase::GameStart:
+            if (_phaseCache == KVGamePhase::GameResult) {
+                CompleteTweenCache();
+                _surrogate->ObjectReturnItselfIfRent(Object());
+            }
+            break;
+        case KVGamePhase::GameRunning:
+            break;
+    }
+    _phaseCache = phase;
+}
+
+}  // namespace game
