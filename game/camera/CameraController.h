@@ -58,6 +58,10 @@ private:
     void OnTryNextRoad(const StageData& stage);
     void OnSpawned(const StageData& stage);
     void OnArrived(const PlayerArrive& arrive);
+    // Sets the camera from start towards end each frame while *t < seconds (adding the frame's
+    // duration to *t), then at end. *t lives in the calling routine and may carry over between calls.
+    engine::Routine Glide(glm::vec3 start, glm::vec3 end, float seconds, float* t);
+    int DirTurn() const;  // 0 (no shift) without a ball
     glm::vec3 CameraPosition() const;
     void SetCameraPosition(const glm::vec3& position);
 

@@ -1,0 +1,98 @@
+#pragma once
+// A playing scene with the camera's scene object (Camera, OrthoCameraFocus, CameraController) and
+// a run controller, flag holder, spawner and ball that live outside it: tests drive the streams the
+// camera follows by hand. Routines and tweens run on a 1/60 s frame loop.
+#include <gtest/gtest.h>
+
+#include <glm/vec3.hpp>
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/Camera.h"
+#include "engine/routine/RoutineRunner.h"
+#include "engine/tween/TweenManager.h"
+#include "game/camera/CameraController.h"
+#include "game/camera/OrthoCameraFocus.h"
+#include "game/core/GameFlagManager.h"
+#include "game/core/KVSurrogate.h"
+#include "game/core/StageDataIdentity.h"
+#include "game/player/Player.h"
+#include "game/spawning/StageSpawner.h"
+#include "tests/game/core/TraceCollector.h"
+
+namespace game::test {
+
+constexpr float CAMERA_FRAME_SECONDS = 1.0f / 60.0f;
+
+// A stage as the camera sees it: its tile count, far end and direction.
+inline StageData CameraStage(int tiles, const glm::vec3& nextSpawnPosition, const glm::vec3& nextRoadDirection) {
+    StageData stage;
+    stage.Ground = MakeSharedArray(std::vector<GroundParams>(static_cast<size_t>(tiles)));
+    stage.NextSpawnPosition = nextSpawnPosition;
+    stage.BuildData.NextRoadDirection = nextRoadDirection;
+    return stage;
+}
+
+// Declared before the scene so they outlive the subscriptions its components hold.
+struct OffSceneRun {
+    GameFlagManager flags;
+    StageSpawner spawner;
+    KVSurrogate surrogate;
+    Player player;
+    OffSceneRun() {
+        surrogate.Manager = &flags;
+        surrogate._spawner = &spawner;
+    }
+};
+
+class CameraFixture : public ::testing::Test, public OffSceneRun {
+protected:
+    static constexpr glm::vec3 START{2.0f, 10.0f, -8.0f};
+    static constexpr float REST_SIZE = 5.0f;
+
+    engine::LogCapture log;
+    TraceCollector trace;
+    engine::TweenManager tweens;
+    engine::Scene scene{7};
+    engine::FrameLoop loop{scene};
+    engine::RoutineRunner routines;
+    engine::Camera* camera = nullptr;
+    OrthoCameraFocus* focus = nullptr;
+    CameraController* controller = nullptr;
+
+    CameraFixture() {
+        tweens.Attach(loop);
+        routines.Attach(loop);
+        scene.SetService(&tweens);
+        scene.SetService<GameTrace>(&trace);
+        engine::SceneObject& object = scene.CreateObject("Main Camera");
+        object.GetTransform().SetPosition(START);
+        camera = &object.AddComponent<engine::Camera>();
+        camera->SetOrthographicSize(REST_SIZE);
+        focus = &object.AddComponent<OrthoCameraFocus>();
+        focus->FocusSize = 4.0f;
+        controller = &object.AddComponent<CameraController>();
+        controller->_surrogate = &surrogate;
+        controller->player = &player;
+        scene.BeginPlay();
+    }
+
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) loop.RunFrame(CAMERA_FRAME_SECONDS);
+    }
+    glm::vec3 Position() const { return camera->GetTransform().Position(); }
+    int Lines(std::string_view text) const {
+        int count = 0;
+        for (const auto& line : log.Lines()) count += line.text == text ? 1 : 0;
+        return count;
+    }
+    // Runs the first frame and lets the glide towards the empty start stage finish.
+    void Settle() { Frames(40); }
+};
+
+}  // namespace game::test
