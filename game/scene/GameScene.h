@@ -1,0 +1,103 @@
+#pragma once
+// The game's one scene, built from a SceneConfig: every provider component exactly once, the ball
+// with its body, trigger, trail and effects, the camera with its controller and zoom pulse, the
+// backdrop, the play-area volume riding with the camera, and the six stage templates the spawner's
+// pools copy. Build fills the wiring and checks it before any creation step; the caller then begins
+// play (engine::Scene::BeginPlay), which runs the creation steps in the order the objects were made.
+//
+// Needs on the scene, as services: engine::RenderResources (meshes, materials, crack textures) and,
+// for the components once play begins, the ones each reaches for itself (Prefs, Application, Input,
+// AudioDevice, PhysicsWorld, RoutineRunner, ReactiveScheduler, TweenManager).
+// Ownership: the scene owns the objects and components; this object owns the templates and the
+// sound clips, so it must outlive the scene (pools copy templates and sounds point at clips for the
+// scene's whole life). Main thread only.
+#include <memory>
+#include <string>
+
+#include "engine/audio/AudioLibrary.h"
+#include "engine/core/Template.h"
+#include "game/scene/SceneConfig.h"
+
+namespace engine {
+class Camera;
+class Scene;
+class SceneObject;
+}  // namespace engine
+
+namespace game {
+
+class CameraController;
+class CoinManager;
+class EffectPoolMono;
+class GameFlagManager;
+class GradientBackground;
+class KVSurrogate;
+class Player;
+class ScoreManager;
+class SoundComponent;
+class SoundManager;
+class StageSpawner;
+
+class GameScene {
+public:
+    // Builds everything on scene (which must not be playing yet). On a problem (a missing service, a
+    // provider missing or doubled, a member left unwired) returns null with one line per problem in
+    // error; objects already made stay in the scene, which is then unusable.
+    static std::unique_ptr<GameScene> Build(engine::Scene& scene, const SceneConfig& config, std::string& error);
+
+    GameScene(const GameScene&) = delete;
+    GameScene& operator=(const GameScene&) = delete;
+    ~GameScene();
+
+    const SceneConfig& Config() const { return _config; }
+
+    // The scene's single instances (owned by the scene).
+    KVSurrogate& Surrogate() const { return *_surrogate; }
+    GameFlagManager& Flags() const { return *_flags; }
+    StageSpawner& Spawner() const { return *_spawner; }
+    Player& Ball() const { return *_player; }
+    ScoreManager& Score() const { return *_score; }
+    CoinManager& Coins() const { return *_coins; }
+    SoundManager& Sounds() const { return *_soundManager; }
+    SoundComponent& Cues() const { return *_cues; }
+    CameraController& CameraRig() const { return *_cameraController; }
+    engine::Camera& MainCamera() const { return *_camera; }
+    GradientBackground& Backdrop() const { return *_backdrop; }
+    EffectPoolMono& BallEffects() const { return *_effectBall; }
+    engine::SceneObject& BallObject() const;
+    engine::SceneObject& PlayArea() const { return *_playArea; }
+
+    // The clips the sound designs were rendered into, by design name.
+    const engine::AudioLibrary& Clips() const { return _clips; }
+
+private:
+    explicit GameScene(const SceneConfig& config) : _config(config) {}
+    struct Builder;
+    friend struct Builder;
+
+    SceneConfig _config;
+    engine::AudioLibrary _clips;
+    engine::Template _groundTemplate;
+    engine::Template _wallTemplate;
+    engine::Template _colorWallTemplate;
+    engine::Template _brokenWallTemplate;
+    engine::Template _gateTemplate;
+    engine::Template _diamondTemplate;
+    engine::Template _effectBallTemplate;
+
+    KVSurrogate* _surrogate = nullptr;
+    GameFlagManager* _flags = nullptr;
+    StageSpawner* _spawner = nullptr;
+    Player* _player = nullptr;
+    ScoreManager* _score = nullptr;
+    CoinManager* _coins = nullptr;
+    SoundManager* _soundManager = nullptr;
+    SoundComponent* _cues = nullptr;
+    CameraController* _cameraController = nullptr;
+    engine::Camera* _camera = nullptr;
+    GradientBackground* _backdrop = nullptr;
+    EffectPoolMono* _effectBall = nullptr;
+    engine::SceneObject* _playArea = nullptr;
+};
+
+}  // namespace game

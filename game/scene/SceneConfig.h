@@ -1,0 +1,165 @@
+#pragma once
+// Every designer-set value of the one scene, grouped by the component that holds it, as
+// assets/scene.json writes them (ReadSceneConfig fills and checks this). The defaults here are only
+// what a default-constructed value needs to be harmless: the scene file must give every value, so
+// nothing the designer tunes hides in code.
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/audio/SynthPatch.h"
+#include "engine/physics/RigidbodyConstraints.h"
+#include "game/core/GeneratorSettingParams.h"
+
+namespace game {
+
+// A `Sound` as the scene file names it: the name of one of its sound designs.
+using SoundRef = std::string;
+
+// A `SoundPitch`: one design and the pitches it rotates through.
+struct PitchedSoundRef {
+    SoundRef S;
+    std::vector<float> Pitches;
+};
+
+// A burst of particles (engine ParticleSystem settings the designer tunes).
+struct EffectConfig {
+    int count = 0;             // particles per burst
+    float lifetime = 0.0f;     // seconds
+    float speedMin = 0.0f;     // units per second
+    float speedMax = 0.0f;
+    float startSize = 0.0f;    // world units
+    float gravity = 0.0f;      // multiplier of 9.81 units/s^2 downwards
+    std::vector<glm::vec4> colors;
+};
+
+struct TrailConfig {
+    float time = 0.0f;        // seconds a point of the ribbon lives
+    float startWidth = 0.0f;  // world units at the ball
+    float endWidth = 0.0f;
+};
+
+struct PlayerConfig {
+    glm::vec3 startPosition{0.0f};  // where the ball rests before every run (its reset position)
+    float radius = 0.0f;            // of the ball's trigger volume and its look
+    glm::vec4 color{1.0f};          // the ball material's "_BaseColor" before the first reset
+    engine::RigidbodyConstraints constraints = engine::RigidbodyConstraints::None;  // while on the road
+    SoundRef PlayerFall;
+    EffectConfig EffectBall;  // where a diamond is touched
+    EffectConfig EffectStar;  // at every arrival
+    TrailConfig RainbowTrail;
+};
+
+struct GroundConfig {
+    glm::vec3 scale{1.0f};  // the tile's size (a unit cube scaled); y must be 10, the revive height
+    glm::vec4 color{1.0f};
+};
+
+struct BaseWallConfig {
+    glm::vec3 size{1.0f};  // across the road (x), height (y), along the road (z)
+    glm::vec4 color{1.0f};
+};
+
+struct ColorWallConfig {
+    SoundRef ChangeColorSound;
+};
+
+struct FragmentConfig {
+    int columns = 0;  // fragments across the wall
+    int rows = 0;     // fragments up the wall
+    float mass = 0.0f;
+};
+
+struct BrokenWallConfig {
+    glm::vec4 color{1.0f};
+    glm::vec4 crackColor{1.0f};
+    int crackTextures = 0;       // the number of crack stages, i.e. the most cracks a wall takes
+    uint32_t crackSeed = 0;      // which cracks are drawn
+    std::vector<float> BrakeScales;  // one per crack stage
+    glm::vec2 _brakePower{0.0f};     // burst power: x low, y high
+    PitchedSoundRef CrackSound;
+    SoundRef BrokenSound;
+    FragmentConfig fragments;
+};
+
+struct ColorGateConfig {
+    glm::vec3 triggerSize{1.0f};  // the volume that meets the ball
+    glm::vec3 panelSize{1.0f};    // the coloured body (`Gate`)
+    float panelY = 0.0f;          // its local height
+    glm::vec3 shutterSize{1.0f};
+    float shutterRailY = 0.0f;         // height of the shutter's parent; the shutter drops to local y -1
+    glm::vec3 shutterRestPosition{0.0f};  // the open shutter, local to its rail
+    glm::vec4 shutterColor{1.0f};
+    SoundRef PassRoad;
+    SoundRef BanRoad;
+    SoundRef BounceSound;
+};
+
+struct DiamondConfig {
+    float RotateAmount = 0.0f;  // degrees per second
+    glm::vec3 size{1.0f};
+    float triggerRadius = 0.0f;
+    std::vector<glm::vec4> DiamondValues;  // look of a diamond worth k: entry k - 1
+    SoundRef GetCoin;
+};
+
+struct CameraConfig {
+    glm::vec3 restPosition{0.0f};  // where every run starts; its y is the camera's fixed height
+    float yaw = 0.0f;              // degrees about the vertical
+    float pitch = 0.0f;            // degrees looking down
+    float orthographicSize = 0.0f;  // half the visible height at rest, world units
+    float nearClip = 0.0f;          // may be negative: the view box reaches behind the camera
+    float farClip = 0.0f;
+    float timeToMoveCamera = 0.0f;
+    float timeToFixCamera = 0.0f;
+    float FocusSize = 0.0f;  // orthographic size at the peak of a combo's zoom pulse
+    float Duration = 0.0f;   // seconds of half a pulse
+};
+
+struct BackdropConfig {
+    std::vector<glm::vec4> TopColors;
+    std::vector<glm::vec4> BottomColors;
+};
+
+// The "OutOfArea" volume riding with the camera: stage objects that stop touching it go home.
+struct PlayAreaConfig {
+    glm::vec3 size{0.0f};    // world axes
+    glm::vec3 offset{0.0f};  // from the camera's position, world axes
+};
+
+struct SoundManagerConfig {
+    int maxSimultaneousSounds = 0;
+    SoundRef randomGround;
+    SoundRef gameOver;
+};
+
+struct SoundComponentConfig {
+    std::vector<SoundRef> TouchPlayer;
+    PitchedSoundRef PassRoad;
+    std::vector<PitchedSoundRef> Combo;
+};
+
+struct SceneConfig {
+    GeneratorSettingParams GeneratorSettings;
+    int INITIAL_COINS = 0;
+    PlayerConfig Player;
+    GroundConfig Ground;
+    BaseWallConfig BaseWall;
+    ColorWallConfig ColorWall;
+    BrokenWallConfig BrokenWall;
+    ColorGateConfig ColorGate;
+    DiamondConfig Diamond;
+    CameraConfig Camera;
+    BackdropConfig GradientBackground;
+    PlayAreaConfig PlayArea;
+    SoundManagerConfig SoundManager;
+    SoundComponentConfig SoundComponent;
+    std::map<std::string, engine::SynthPatch> soundDesigns;  // by the name cues refer to
+};
+
+}  // namespace game
