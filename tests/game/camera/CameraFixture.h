@@ -23,6 +23,11 @@
 #include "game/core/StageDataIdentity.h"
 #include "game/player/Player.h"
 #include "game/spawning/StageSpawner.h"
+// The spawner's pools hold these; it is made here, so their types must be complete.
+#include "game/stage_objects/BaseWall.h"
+#include "game/stage_objects/ColorGate.h"
+#include "game/stage_objects/Diamond.h"
+#include "game/stage_objects/Ground.h"
 #include "tests/game/core/TraceCollector.h"
 
 namespace game::test {
