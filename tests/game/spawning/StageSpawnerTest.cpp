@@ -73,7 +73,9 @@ TEST_F(StageSpawnerTest, FirstStagePlacesOneTilePerFrameThenItsWallOnly) {
     for (int frame = 0; frame < 8; ++frame) {
         tiles.push_back(ActiveCount<Ground>());
         walls.push_back(ActiveCount<BaseWall>());
-        if (walls.back() == 0) EXPECT_EQ(published, 0);
+        if (walls.back() == 0) {
+            EXPECT_EQ(published, 0);  // published only once everything stands
+        }
         Frames(1);
     }
     EXPECT_EQ(tiles, (std::vector<int>{1, 2, 3, 4, 5, 6, 6, 6}));

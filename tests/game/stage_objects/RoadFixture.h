@@ -1,0 +1,303 @@
+#pragma once
+// The run on one playing scene with everything the ball and the stage objects touch: the real run
+// controller, flags, wallets, spawner (pools over stage templates with trigger volumes, renderers,
+// crack overlays and rigid-body fragments), the ball (rigid body, sphere volume, material, star and
+// rainbow trail), sound manager and cues, and the engine services (physics, tweens, input, timers,
+// routines). Fixed 1/60 s frames; every sound record is named, so the "sound" trace says what played.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Wiring.h"
+#include "engine/input/Input.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/tween/TweenManager.h"
+#include "game/core/CoinManager.h"
+#include "game/core/GameFlagManager.h"
+#include "game/core/KVSurrogate.h"
+#include "game/core/KVTags.h"
+#include "game/core/ScoreManager.h"
+#include "game/player/Player.h"
+#include "game/ranking/RankingController.h"
+#include "game/sound/SoundComponent.h"
+#include "game/sound/SoundManager.h"
+#include "game/spawning/StageSpawner.h"
+#include "game/stage_objects/BaseWall.h"
+#include "game/stage_objects/BrokenWall.h"
+#include "game/stage_objects/ColorGate.h"
+#include "game/stage_objects/ColorWall.h"
+#include "game/stage_objects/Diamond.h"
+#include "game/stage_objects/EffectPoolMono.h"
+#include "game/stage_objects/Ground.h"
+#include "game/stage_objects/Shutter.h"
+#include "game/stage_objects/WallParticle.h"
+#include "tests/game/core/GameFixture.h"
+
+namespace game::test {
+
+inline Sound Named(const char* name) {
+    Sound s;
+    s.name = name;
+    return s;
+}
+
+// Looks and services that must outlive the scene: declared (as a base) before it.
+struct RoadAssets {
+    static constexpr int CRACK_STAGES = 3;
+    static constexpr int FRAGMENTS = 4;
+
+    engine::TweenManager tweens;
+    engine::Input input;
+    engine::Material ballMaterial{"Ball", engine::ShaderKind::Lit};
+    engine::Material wallMaterial{"Wall", engine::ShaderKind::Lit};
+    engine::Material gateMaterial{"Gate", engine::ShaderKind::Lit};
+    engine::Material crackMaterial{"Crack", engine::ShaderKind::Unlit};
+    std::array<engine::Texture, CRACK_STAGES> cracks{engine::Texture("crack0", 2, 2), engine::Texture("crack1", 2, 2),
+                                                     engine::Texture("crack2", 2, 2)};
+    std::vector<float> crackScales{0.5f, 0.75f, 1.0f};
+
+    RoadAssets() {
+        ballMaterial.SetColor(engine::Material::BASE_COLOR, glm::vec4(1.0f));
+        wallMaterial.SetColor(engine::Material::COLOR, glm::vec4(1.0f));
+        gateMaterial.SetColor(engine::Material::BASE_COLOR, glm::vec4(1.0f));
+    }
+
+    static void Trigger(engine::SceneObject& o, glm::vec3 size = glm::vec3(1.0f)) {
+        o.AddComponent<engine::BoxCollider>(size).SetTrigger(true);
+    }
+
+    engine::Template Make(const char* name, glm::vec3 scale, std::string_view tag,
+                          std::function<void(engine::SceneObject&)> build) {
+        return engine::Template{name, scale, [tag = std::string(tag), build](engine::SceneObject& o) {
+                                    o.SetTag(tag);
+                                    build(o);
+                                }};
+    }
+
+    engine::Template wall = Make("Wall", {1, 4, 0.5f}, KVTags::WallTag, [this](engine::SceneObject& o) {
+        Trigger(o);
+        o.AddComponent<engine::MeshRenderer>(nullptr, &wallMaterial);
+        o.AddComponent<BaseWall>();
+    });
+    engine::Template colorWall = Make("ColorWall", {1, 4, 0.5f}, KVTags::WallTag, [this](engine::SceneObject& o) {
+        Trigger(o);
+        o.AddComponent<engine::MeshRenderer>(nullptr, &wallMaterial);
+        o.AddComponent<ColorWall>().ChangeColorSound = Named("ChangeColor");
+    });
+    engine::Template brokenWall = Make("BrokenWall", {1, 4, 0.5f}, KVTags::WallTag, [this](engine::SceneObject& o) {
+        Trigger(o);
+        engine::Scene& scene = o.GetScene();
+        engine::SceneObject& body = scene.CreateObject("Body", &o.GetTransform());
+        engine::SceneObject& overlay = scene.CreateObject("Crack", &o.GetTransform());
+        auto& overlayRenderer = overlay.AddComponent<engine::MeshRenderer>(nullptr, &crackMaterial);
+        overlay.SetActive(false);
+        engine::SceneObject& effect = scene.CreateObject("Fracture", &o.GetTransform());
+        for (int i = 0; i < FRAGMENTS; ++i) {
+            engine::SceneObject& piece = scene.CreateObject("Fragment", &effect.GetTransform());
+            piece.GetTransform().SetLocalPosition(glm::vec3(0.2f * static_cast<float>(i) - 0.3f, 0.1f, 0.0f));
+            piece.AddComponent<engine::BoxCollider>(glm::vec3(0.2f));
+            piece.AddComponent<engine::RigidBody>();
+        }
+        auto& particle = effect.AddComponent<WallParticle>();
+        auto& wall = o.AddComponent<BrokenWall>();
+        wall.Particle = &particle;
+        wall.CrackSound.S = Named("Crack");
+        wall.BrokenSound = Named("Broken");
+        for (engine::Texture& t : cracks) wall.Textures.push_back(&t);
+        wall.BrakeScales = crackScales;
+        wall._wallCrack = &body;
+        wall._crackTexture = &overlay;
+        wall._renderer = &overlayRenderer;
+        // Hidden until a burst; its fragments stay active themselves, so it still collects them.
+        effect.SetActive(false);
+    });
+    engine::Template gate = Make("Gate", {1, 2, 0.2f}, KVTags::GateTag, [this](engine::SceneObject& o) {
+        Trigger(o);
+        engine::Scene& scene = o.GetScene();
+        engine::SceneObject& body = scene.CreateObject("GateBody", &o.GetTransform());
+        body.AddComponent<engine::MeshRenderer>(nullptr, &gateMaterial);
+        engine::SceneObject& shutter = scene.CreateObject("Shutter", &o.GetTransform());
+        shutter.GetTransform().SetLocalPosition(glm::vec3(0.0f, 1.5f, 0.0f));
+        shutter.AddComponent<Shutter>();
+        auto& g = o.AddComponent<ColorGate>();
+        g.PassRoad = Named("GatePass");
+        g.BanRoad = Named("BanRoad");
+        g.Gate = &body;
+        g.Shutter = &shutter;
+    });
+    engine::Template ground = Make("Ground", {1, 10, 1}, KVTags::GroundTag, [](engine::SceneObject& o) {
+        Trigger(o);
+        o.AddComponent<Ground>();
+    });
+    engine::Template diamond = Make("Diamond", {0.5f, 0.5f, 0.5f}, KVTags::CoinTAG, [](engine::SceneObject& o) {
+        Trigger(o);
+        o.AddComponent<Diamond>().GetCoin = Named("GetCoin");
+    });
+};
+
+// Stepped: the world moves bodies, dispatches contacts and answers the ball's ground rays.
+// Off: no physics service at all, so bodies keep the velocities set on them without moving, no
+// contact comes but those a test delivers (Touch), and the ball never checks for ground.
+enum class Physics { Stepped, Off };
+
+class RoadFixture : public ::testing::Test, public RoadAssets, public GameServices {
+public:
+    static constexpr float BALL_HEIGHT = -0.1f;
+    static constexpr float BALL_RADIUS = 0.4f;
+
+    engine::PhysicsWorld physics{scene};
+    GameFlagManager& flags = scene.CreateObject("GameFlagManager").AddComponent<GameFlagManager>();
+    KVSurrogate& surrogate = scene.CreateObject("KVSurrogate").AddComponent<KVSurrogate>();
+    ScoreManager& score = scene.CreateObject("ScoreManager").AddComponent<ScoreManager>();
+    CoinManager& coins = scene.CreateObject("CoinManager").AddComponent<CoinManager>();
+    StageSpawner& spawner = scene.CreateObject("StageSpawner").AddComponent<StageSpawner>();
+    SoundManager& sound = scene.CreateObject("SoundManager").AddComponent<SoundManager>();
+    SoundComponent& cues = scene.CreateObject("SoundComponent").AddComponent<SoundComponent>();
+    RankingController& ranking = scene.CreateObject("RankingController").AddComponent<RankingController>();
+    EffectPoolMono& effectBall = AddEffectBall();
+    Player& player = AddPlayer();
+    engine::SceneObject& ball = player.Object();
+
+    explicit RoadFixture(Physics mode = Physics::Stepped) {
+        loop.Add(engine::FrameStage::Input, [this](float) { input.BeginFrame(); });
+        scene.SetService(&input);
+        tweens.Attach(loop);
+        scene.SetService(&tweens);
+        if (mode == Physics::Stepped) {
+            physics.Attach(loop);
+        } else {
+            scene.SetService<engine::PhysicsWorld>(nullptr);
+        }
+        spawner._wallTemplate = &wall;
+        spawner._colorWallTemplate = &colorWall;
+        spawner._brokenWallTemplate = &brokenWall;
+        spawner._gateTemplate = &gate;
+        spawner._groundTemplate = &ground;
+        spawner._diamondTemplate = &diamond;
+        spawner.GeneratorSettings = TestGeneratorSettings();
+        cues.TouchPlayer.Sounds = {Named("TouchPlayer")};
+        cues.PassRoad.S = Named("PassRoad");
+        cues.Combo.Sounds.resize(1);
+        cues.Combo.Sounds[0].S = Named("Combo");
+        engine::Wiring wiring;
+        wiring.Provide(surrogate);
+        wiring.Provide(flags);
+        wiring.Provide(score);
+        wiring.Provide(coins);
+        wiring.Provide(spawner);
+        wiring.Provide(player);
+        wiring.Provide(sound);
+        wiring.Provide(cues);
+        wiring.Provide(ranking);
+        surrogate.Wire(wiring);
+        coins.Wire(wiring);
+        spawner.Wire(wiring);
+        player.Wire(wiring);
+        cues.Wire(wiring);
+        std::vector<std::string> errors;
+        EXPECT_TRUE(wiring.Resolve(errors)) << (errors.empty() ? "" : errors.front());
+        scene.BeginPlay();
+    }
+
+    // Frames until taps are accepted (a stage placed); fails after `limit` frames.
+    void RunUntilTouchable(int limit = 40) {
+        for (int i = 0; i < limit && !flags.IsTouchable; ++i) Frames(1);
+        ASSERT_TRUE(flags.IsTouchable) << "no stage was published within " << limit << " frames";
+    }
+    KVGamePhase Phase() const { return flags.GamePhase.Value(); }
+
+    // One contact as the physics world delivers it: the ball first, then the other object.
+    void Touch(engine::SceneObject& other) {
+        player.OnTriggerEnter(other);
+        for (const auto& c : other.Components()) c->OnTriggerEnter(ball);
+    }
+
+    // Names of the sound records played since the last call (the sound manager's trace).
+    std::vector<std::string> Heard() {
+        std::vector<std::string> names;
+        for (size_t i = _soundsSeen; i < trace.events.size(); ++i)
+            if (trace.events[i].name == "sound" && !trace.events[i].fields.contains("dropped"))
+                names.push_back(trace.events[i].fields["record"].get<std::string>());
+        _soundsSeen = trace.events.size();
+        return names;
+    }
+    void ForgetHeard() { Heard(); }
+
+    glm::vec3 Velocity() const { return player.Body()->Velocity(); }
+
+    template <class T>
+    std::vector<T*> Active() const {
+        std::vector<T*> found;
+        for (T* c : scene.FindComponents<T>())
+            if (c->Object().ActiveSelf()) found.push_back(c);
+        return found;
+    }
+
+    // A wall outside the pools, injected as the spawner would, for contact tests.
+    template <class W>
+    W& LooseWall(const WallParams& param, const engine::Template& from) {
+        engine::SceneObject& o = scene.Instantiate(from);
+        W& w = *o.GetComponent<W>();
+        w.SetSurrogate(&surrogate);
+        w.Inject(param);
+        return w;
+    }
+
+    static WallParams WallAt(glm::vec3 position, bool nextRoad, WallType type = WallType::Normal, int index = 0,
+                             glm::vec4 colour = glm::vec4(1.0f), int hp = 0, bool hasGate = false) {
+        return WallParams(position, glm::quat(1, 0, 0, 0), nextRoad, type, index, colour, hp, hasGate);
+    }
+
+    engine::ParticleSystem* star = nullptr;
+    engine::TrailRenderer* trail = nullptr;
+
+private:
+    EffectPoolMono& AddEffectBall() {
+        engine::SceneObject& o = scene.CreateObject("EffectBall");
+        engine::ParticleSettings settings;
+        settings.count = 4;
+        settings.lifetime = 0.2f;
+        o.AddComponent<engine::ParticleSystem>(settings);
+        return o.AddComponent<EffectPoolMono>();
+    }
+
+    Player& AddPlayer() {
+        engine::SceneObject& o = scene.CreateObject("Player");
+        o.SetTag(std::string(KVTags::PlayerTag));
+        o.GetTransform().SetPosition(glm::vec3(0.0f, BALL_HEIGHT, 0.0f));
+        auto& body = o.AddComponent<engine::RigidBody>();
+        body.SetUseGravity(false);
+        body.SetConstraints(engine::RigidbodyConstraints::FreezePositionY | engine::RigidbodyConstraints::FreezeRotation);
+        o.AddComponent<engine::SphereCollider>(BALL_RADIUS).SetTrigger(true);
+        o.AddComponent<engine::MeshRenderer>(nullptr, &ballMaterial);
+        engine::SceneObject& starObject = scene.CreateObject("EffectStar");
+        engine::ParticleSettings starSettings;
+        starSettings.count = 4;
+        star = &starObject.AddComponent<engine::ParticleSystem>(starSettings);
+        engine::SceneObject& trailObject = scene.CreateObject("RainbowTrail", &o.GetTransform());
+        trail = &trailObject.AddComponent<engine::TrailRenderer>();
+        Player& p = o.AddComponent<Player>();
+        p.PlayerFall = Named("PlayerFall");
+        p.EffectBall = &effectBall;
+        p.EffectStar = star;
+        p.RainbowTrail = trail;
+        return p;
+    }
+
+    size_t _soundsSeen = 0;
+};
+
+}  // namespace game::test
