@@ -31,6 +31,8 @@ public:
     bool Paused() const { return _paused; }
     // Called by the platform on background/foreground; listeners hear only real changes.
     void SetPaused(bool paused);
+    // Listeners are called in the order they were added. One added while listeners run waits for the
+    // next change; one removed while they run is not called again. Returns an id for removal.
     int AddPauseListener(std::function<void(bool paused)> listener);
     void RemovePauseListener(int id);
 
@@ -47,6 +49,7 @@ private:
     bool _paused = false;
     bool _quit = false;
     int _nextListenerId = 1;
+    int _notifyDepth = 0;  // > 0 while listeners run: removals only blank their entry then
     std::vector<std::pair<int, std::function<void(bool)>>> _pauseListeners;
 };
 

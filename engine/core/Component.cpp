@@ -9,12 +9,15 @@ Transform& Component::GetTransform() const { return _object->GetTransform(); }
 
 Scene& Component::GetScene() const { return _object->GetScene(); }
 
-bool Component::IsActiveAndEnabled() const { return _enabled && _object->ActiveInHierarchy() && !_destroyed; }
+bool Component::IsActiveAndEnabled() const {
+    return _enabled && _object && _object->ActiveInHierarchy() && !_destroyed;
+}
 
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;
-    _object->GetScene().NotifyEnabled(*this, IsActiveAndEnabled());
+    // A constructor may switch itself off before it is attached; the wake then reads the flag.
+    if (_object) _object->GetScene().NotifyEnabled(*this, IsActiveAndEnabled());
 }
 
 }  // namespace engine

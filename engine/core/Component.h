@@ -24,6 +24,8 @@ public:
     bool Enabled() const { return _enabled; }
     void SetEnabled(bool enabled);
     bool IsActiveAndEnabled() const;
+    // True from Destroy on (OnDisable/OnDestroy sent) until the scene frees it at the end of the frame.
+    bool IsDestroyed() const { return _destroyed; }
 
     virtual void Awake() {}
     virtual void OnEnable() {}

@@ -8,7 +8,8 @@ void FrameLoop::Add(FrameStage stage, Hook hook) { _hooks[static_cast<int>(stage
 
 void FrameLoop::RunStage(FrameStage stage, float seconds) {
     auto& hooks = _hooks[static_cast<int>(stage)];
-    for (auto& hook : hooks) hook(seconds);
+    const size_t count = hooks.size();
+    for (size_t i = 0; i < count; ++i) hooks[i](seconds);
 }
 
 void FrameLoop::RunFrame(float frameSeconds) {

@@ -21,6 +21,7 @@ enum class FrameStage {
     Render,        // draw the frame (absent headless)
     EndOfFrame,    // routines waiting for the end of the frame
 };
+inline constexpr int FRAME_STAGE_COUNT = static_cast<int>(FrameStage::EndOfFrame) + 1;
 
 class FrameLoop {
 public:
@@ -28,7 +29,9 @@ public:
 
     explicit FrameLoop(Scene& scene) : _scene(scene) {}
 
-    // Set-up only. Hooks of one stage run in the order they were added.
+    Scene& GetScene() const { return _scene; }
+
+    // Set-up only, never from inside a hook. Hooks of one stage run in the order they were added.
     void Add(FrameStage stage, Hook hook);
 
     // Runs one whole frame that stands for frameSeconds of game time.
@@ -42,7 +45,7 @@ private:
     void RunStage(FrameStage stage, float seconds);
 
     Scene& _scene;
-    std::vector<Hook> _hooks[7];
+    std::vector<Hook> _hooks[FRAME_STAGE_COUNT];
     double _accumulator = 0.0;
     int _maxFixedSteps = 8;
 };

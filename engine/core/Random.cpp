@@ -1,5 +1,7 @@
 #include "engine/core/Random.h"
 
+#include <algorithm>
+
 namespace engine {
 
 int Random::Range(int a, int b) {
@@ -15,6 +17,11 @@ float Random::Value() {
     return static_cast<float>(dist(_engine)) / static_cast<float>(STEPS);
 }
 
-float Random::Range(float a, float b) { return a + (b - a) * Value(); }
+float Random::Range(float a, float b) {
+    // Rounding in a + (b - a) * v may step just past an end; the ends themselves must stay reachable.
+    const float v = Value();
+    if (v >= 1.0f) return b;
+    return std::clamp(a + (b - a) * v, std::min(a, b), std::max(a, b));
+}
 
 }  // namespace engine

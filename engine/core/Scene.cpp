@@ -7,10 +7,14 @@ namespace engine {
 Scene::Scene(uint64_t seed) : _random(seed) {}
 
 Scene::~Scene() {
-    for (auto& object : _objects)
-        if (!object->_destroyed) DestroyRecursive(*object);
+    // Index loop: an OnDestroy may still make objects; they go too.
+    for (size_t i = 0; i < _objects.size(); ++i)
+        if (!_objects[i]->_destroyed) DestroyRecursive(*_objects[i]);
+    for (size_t i = 0; i < _listeners.size(); ++i) _listeners[i]->OnSceneDestroyed();
+    _listeners.clear();
     _components.clear();
-    // Children before parents, newest first: no object outlives what it points to.
+    _pendingWake.clear();
+    // Newest first; transforms unlink themselves, so any order would be safe.
     while (!_objects.empty()) _objects.pop_back();
 }
 
@@ -22,12 +26,14 @@ SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
 }
 
 SceneObject& Scene::Instantiate(const Template& source, Transform* parent) {
+    // Only this copy wakes below: components waiting for BeginPlay are not ours to wake.
+    const size_t first = _pendingWake.size();
     ++_deferWake;
     SceneObject& object = CreateObject(source.name, parent);
     object.GetTransform().SetLocalScale(source.localScale);
     if (source.build) source.build(object);
     --_deferWake;
-    if (_playing && _deferWake == 0) WakePending();
+    if (_playing && _deferWake == 0) WakeFrom(first);
     return object;
 }
 
@@ -42,16 +48,30 @@ void Scene::DestroyRecursive(SceneObject& object) {
     const auto& children = object.GetTransform().Children();
     for (size_t i = 0; i < children.size(); ++i)
         if (!children[i]->Object()._destroyed) DestroyRecursive(children[i]->Object());
-    for (auto& c : object._components) {
-        if (c->_destroyed) continue;
-        if (c->_enableNotified) {
-            c->_enableNotified = false;
-            c->OnDisable();
+    // Index loop: a handler may still add components to the object; they go too.
+    for (size_t i = 0; i < object._components.size(); ++i) {
+        Component& c = *object._components[i];
+        if (c._destroyed) continue;
+        if (c._enableNotified) {
+            c._enableNotified = false;
+            c.OnDisable();
         }
-        if (c->_awoken) c->OnDestroy();
-        c->_destroyed = true;
+        if (c._awoken) c.OnDestroy();
+        c._destroyed = true;
+        for (size_t l = 0; l < _listeners.size(); ++l) _listeners[l]->OnComponentDestroyed(c);
     }
 }
+
+void Scene::NotifyDeactivated(Component& component) {
+    for (size_t l = 0; l < _listeners.size(); ++l) _listeners[l]->OnObjectDeactivated(component);
+}
+
+void Scene::AddComponentListener(ComponentListener& listener) {
+    if (std::find(_listeners.begin(), _listeners.end(), &listener) == _listeners.end())
+        _listeners.push_back(&listener);
+}
+
+void Scene::RemoveComponentListener(ComponentListener& listener) { std::erase(_listeners, &listener); }
 
 void Scene::Unload() {
     for (size_t i = 0; i < _objects.size(); ++i) {
@@ -77,10 +97,12 @@ void Scene::Register(Component& component) {
     }
 }
 
-void Scene::WakePending() {
-    // Awake may make further objects; they join the list and wake in turn.
-    for (size_t i = 0; i < _pendingWake.size(); ++i) Wake(*_pendingWake[i]);
-    _pendingWake.clear();
+void Scene::WakePending() { WakeFrom(0); }
+
+void Scene::WakeFrom(size_t first) {
+    // An Awake that instantiates wakes its copy itself and gives the list back as it found it.
+    for (size_t i = first; i < _pendingWake.size(); ++i) Wake(*_pendingWake[i]);
+    _pendingWake.resize(first);
 }
 
 void Scene::Wake(Component& c) {
@@ -130,18 +152,22 @@ void Scene::UpdateAll() {
 
 void Scene::FlushDestroyed() {
     if (!_hasDestroyed) return;
+    // A child given to a destroyed object after its Destroy goes with it, as if it had been there.
+    for (size_t i = 0; i < _objects.size(); ++i) {
+        SceneObject& object = *_objects[i];
+        if (!object._destroyed) continue;
+        const auto& children = object.GetTransform().Children();
+        for (size_t c = 0; c < children.size(); ++c)
+            if (!children[c]->Object()._destroyed) DestroyRecursive(children[c]->Object());
+    }
     _hasDestroyed = false;
     std::erase_if(_components, [](Component* c) { return c->_destroyed; });
     std::erase_if(_pendingWake, [](Component* c) { return c->_destroyed; });
-    for (auto& object : _objects) {
-        if (!object->_destroyed) continue;
-        Transform& t = object->GetTransform();
-        // Detach so surviving parents forget the child; destroyed children detach themselves too.
-        if (t.Parent() && !t.Parent()->Object()._destroyed) t.SetParent(nullptr, false);
-    }
-    // Free children before parents so no freed transform is reached through a parent pointer.
-    for (size_t i = _objects.size(); i-- > 0;)
-        if (_objects[i]->_destroyed) _objects.erase(_objects.begin() + static_cast<long>(i));
+    // Take the dead out first and free them afterwards, so a destructor never sees a half-edited list.
+    for (auto& object : _objects)
+        if (object->_destroyed) _graveyard.push_back(std::move(object));
+    std::erase(_objects, nullptr);
+    while (!_graveyard.empty()) _graveyard.pop_back();
 }
 
 SceneObject* Scene::Find(std::string_view name) const {

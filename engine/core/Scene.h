@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/ComponentListener.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Template.h"
@@ -24,9 +25,11 @@ public:
 
     SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
     // Builds a copy of the template under parent (local position zero). Its components wake at once
-    // when the scene is already playing, after the whole copy has been built.
+    // when the scene is already playing, after the whole copy has been built (a copy made inside
+    // another copy's build wakes with the outer one); before BeginPlay they wait for it.
     SceneObject& Instantiate(const Template& source, Transform* parent = nullptr);
-    // Sends OnDisable/OnDestroy now; the object and its children are freed at the end of the frame.
+    // Sends OnDisable/OnDestroy now; the object and its children are freed at the end of the frame
+    // (FlushDestroyed). A child given to a destroyed object before then is destroyed with it.
     void Destroy(SceneObject& object);
     // Destroys every object not kept across loads (the end of this scene before another loads).
     void Unload();
@@ -59,7 +62,12 @@ public:
                 if (auto* typed = dynamic_cast<T*>(c)) found.push_back(typed);
         return found;
     }
-    size_t ObjectCount() const { return _objects.size(); }
+    size_t ObjectCount() const { return _objects.size(); }  // destroyed ones count until freed
+
+    // Not owned; a listener must be removed before it dies (or outlive the scene, which then calls
+    // its OnSceneDestroyed). Adding one twice adds it once.
+    void AddComponentListener(ComponentListener& listener);
+    void RemoveComponentListener(ComponentListener& listener);
 
     Time& GetTime() { return _time; }
     const Time& GetTime() const { return _time; }
@@ -85,15 +93,19 @@ private:
     void WakePending();
     void NotifyEnabled(Component& component, bool enabled);
     void DestroyRecursive(SceneObject& object);
+    void WakeFrom(size_t first);
+    void NotifyDeactivated(Component& component);
 
     Time _time;
     Random _random;
     bool _playing = false;
     int _deferWake = 0;
     std::vector<std::unique_ptr<SceneObject>> _objects;
-    std::vector<Component*> _components;  // creation order; null where destroyed until flushed
+    std::vector<Component*> _components;  // creation order; destroyed ones stay until flushed
     std::vector<Component*> _pendingWake;
     std::unordered_map<std::type_index, void*> _services;
+    std::vector<std::unique_ptr<SceneObject>> _graveyard;  // kept for its capacity between flushes
+    std::vector<ComponentListener*> _listeners;
     bool _hasDestroyed = false;
 };
 

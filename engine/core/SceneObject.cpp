@@ -33,6 +33,8 @@ void SceneObject::RefreshActivity() {
         Component& c = *_components[i];
         _scene.NotifyEnabled(c, c.IsActiveAndEnabled());
     }
+    if (!effective)
+        for (size_t i = 0; i < _components.size(); ++i) _scene.NotifyDeactivated(*_components[i]);
     const auto& children = _transform.Children();
     for (size_t i = 0; i < children.size(); ++i) children[i]->Object().RefreshActivity();
 }

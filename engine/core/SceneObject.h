@@ -42,6 +42,8 @@ public:
     bool ActiveInHierarchy() const { return _activeInHierarchy; }
     // Sends OnEnable / OnDisable to the components whose effective activity changes.
     void SetActive(bool active);
+    // True from Scene::Destroy on until the scene frees it at the end of the frame.
+    bool IsDestroyed() const { return _destroyed; }
 
     // Kept when the scene unloads its objects (the ad manager, for one).
     bool KeptAcrossLoads() const { return _keptAcrossLoads; }

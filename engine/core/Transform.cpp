@@ -6,12 +6,32 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 
 namespace engine {
 
+Transform::~Transform() {
+    if (_parent) {
+        auto& siblings = _parent->_children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    for (Transform* child : _children) child->_parent = nullptr;
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->_parent)
+        if (t == &ancestor) return true;
+    return false;
+}
+
 void Transform::SetParent(Transform* parent, bool worldStays) {
-    if (parent == _parent || parent == this) return;
+    if (parent == _parent) return;
+    if (parent && parent->IsChildOf(*this)) {
+        Log::Error("SetParent: {0} cannot become a child of {1}, which lies below it", _owner.Name(),
+                   parent->Object().Name());
+        return;
+    }
     glm::vec3 worldPosition = Position();
     glm::quat worldRotation = Rotation();
     glm::vec3 worldScale = LossyScale();

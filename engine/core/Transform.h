@@ -12,6 +12,9 @@ class SceneObject;
 class Transform {
 public:
     explicit Transform(SceneObject& owner) : _owner(owner) {}
+    // Leaves the hierarchy: the parent forgets it and the children lose their parent pointer, so
+    // objects may be freed in any order.
+    ~Transform();
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -19,8 +22,10 @@ public:
 
     Transform* Parent() const { return _parent; }
     const std::vector<Transform*>& Children() const { return _children; }
-    // Re-parents; by default the world position, rotation and scale stay as they were.
+    // Re-parents; by default the world position, rotation and scale stay as they were. A parent inside
+    // this transform's own subtree would make a loop: that call is refused and logged.
     void SetParent(Transform* parent, bool worldStays = true);
+    bool IsChildOf(const Transform& ancestor) const;  // true for itself and anything below ancestor
 
     const glm::vec3& LocalPosition() const { return _localPosition; }
     const glm::quat& LocalRotation() const { return _localRotation; }

@@ -1,0 +1,39 @@
+#pragma once
+// Puts the retained UI on a real window through Dear ImGui's SDL2 and OpenGL3 back ends. The
+// platform's windowed loop owns the window and GL context and drives this layer:
+//   Init once after the context is current; ProcessEvent for every SDL event; Frame once per frame
+//   after the scene was rendered and before the swap; Shutdown (or destruction) before the context goes.
+// Headless runs never make one. The pointers are opaque so that no SDL or GL header leaks from here.
+// Main thread only.
+#include <memory>
+
+namespace engine {
+
+class UiSystem;
+
+class ImGuiLayer {
+public:
+    explicit ImGuiLayer(UiSystem& ui);
+    ~ImGuiLayer();
+    ImGuiLayer(const ImGuiLayer&) = delete;
+    ImGuiLayer& operator=(const ImGuiLayer&) = delete;
+
+    // sdlWindow: the SDL_Window*, glContext: its SDL_GLContext. Loads the fonts. False (logged) when a
+    // back end refuses; the layer then draws nothing.
+    bool Init(void* sdlWindow, void* glContext, const char* glslVersion = "#version 330 core");
+    // sdlEvent: a const SDL_Event*. Lets ImGui see keys, text and mouse for the focused text field.
+    void ProcessEvent(const void* sdlEvent);
+    // New ImGui frame, the UI drawn at the window's current size, the focused field edited, rendered.
+    void Frame();
+    void Shutdown();
+
+    bool Initialised() const;
+    // While a field is being edited: keys belong to it (the platform may open a soft keyboard).
+    bool WantsTextInput() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace engine

@@ -1,0 +1,166 @@
+// The preferences file: survives restarts, never fails start-up, stays private to the player.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+
+namespace engine {
+namespace {
+namespace fs = std::filesystem;
+
+class PrefsTest : public ::testing::Test {
+protected:
+    fs::path folder;
+    fs::path file;
+
+    PrefsTest() {
+        std::string pattern = (fs::temp_directory_path() / "prefs-test-XXXXXX").string();
+        folder = ::mkdtemp(pattern.data());
+        file = folder / "save" / "prefs.json";  // "save" does not exist yet
+    }
+    ~PrefsTest() override { fs::remove_all(folder); }
+
+    static void Write(const fs::path& path, const std::string& bytes) {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    static std::string Read(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+};
+
+TEST_F(PrefsTest, ValuesSurviveARestart) {
+    {
+        Prefs prefs(file);
+        prefs.SetInt("HIGHSCORE", 42);
+        prefs.SetInt("COINS", 7);
+        prefs.SetInt("MutePreference", -1);
+        prefs.SetInt("COINS", 9);
+        prefs.SetInt("gone", 1);
+        prefs.DeleteKey("gone");
+    }
+    Prefs restarted(file);
+    EXPECT_EQ(restarted.GetInt("HIGHSCORE"), 42);
+    EXPECT_EQ(restarted.GetInt("COINS"), 9);
+    EXPECT_EQ(restarted.GetInt("MutePreference"), -1);
+    EXPECT_FALSE(restarted.HasKey("gone"));
+    EXPECT_EQ(restarted.GetInt("gone", 5), 5);
+}
+
+TEST_F(PrefsTest, TheFileIsPrivateAndNoTempFileIsLeft) {
+    ::umask(022);
+    Prefs prefs(file);
+    prefs.SetInt("HIGHSCORE", 1);
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    size_t entries = std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator());
+    EXPECT_EQ(entries, 1u);
+}
+
+TEST_F(PrefsTest, ACorruptFileIsKeptAsideAndReadAsEmpty) {
+    const char* corrupt[] = {"not json at all", "{\"HIGHSCORE\": 3", "[1, 2]", "", "\"text\"", "\x01\xff\xfe"};
+    for (const char* bytes : corrupt) {
+        SCOPED_TRACE(bytes);
+        fs::remove_all(file.parent_path());
+        Write(file, bytes);
+        LogCapture log;
+        Prefs prefs(file);
+        EXPECT_FALSE(prefs.HasKey("HIGHSCORE"));
+        EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+        EXPECT_FALSE(fs::exists(file));
+        EXPECT_EQ(Read(file.string() + ".corrupt"), bytes);
+        // The game goes on saving into a fresh file.
+        prefs.SetInt("COINS", 3);
+        EXPECT_EQ(Prefs(file).GetInt("COINS"), 3);
+        EXPECT_EQ(Read(file.string() + ".corrupt"), bytes);
+    }
+}
+
+TEST_F(PrefsTest, AnUnreadableFileIsMovedAsideToo) {
+    fs::create_directories(file);  // a folder where the file should be cannot be read as one
+    LogCapture log;
+    Prefs prefs(file);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_TRUE(fs::is_directory(file.string() + ".corrupt"));
+    prefs.SetInt("HIGHSCORE", 8);
+    EXPECT_EQ(Prefs(file).GetInt("HIGHSCORE"), 8);
+}
+
+TEST_F(PrefsTest, ValuesThatAreNotIntegersAreDroppedOneByOne) {
+    Write(file, R"({"A": 1, "B": "x", "C": 1.5, "D": true, "E": 3000000000, "F": -5, "G": null, "H": {},
+                    "I": -2147483648, "J": 2147483647, "K": -3000000000})");
+    LogCapture log;
+    Prefs prefs(file);
+    EXPECT_EQ(prefs.GetInt("A"), 1);
+    EXPECT_EQ(prefs.GetInt("F"), -5);
+    EXPECT_EQ(prefs.GetInt("I"), -2147483648);
+    EXPECT_EQ(prefs.GetInt("J"), 2147483647);
+    for (const char* dropped : {"B", "C", "D", "E", "G", "H", "K"}) EXPECT_FALSE(prefs.HasKey(dropped)) << dropped;
+    EXPECT_EQ(log.Count(LogLevel::Warning), 7);
+    EXPECT_TRUE(fs::exists(file));  // the file itself was fine
+    EXPECT_FALSE(fs::exists(file.string() + ".corrupt"));
+}
+
+TEST_F(PrefsTest, AFailedWriteIsLoggedAndTheValueStaysInMemory) {
+    Write(folder / "blocker", "a file where the folder should be");
+    Prefs prefs(folder / "blocker" / "prefs.json");
+    LogCapture log;
+    prefs.SetInt("COINS", 4);
+    EXPECT_EQ(prefs.GetInt("COINS"), 4);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+}
+
+TEST_F(PrefsTest, AnEmptyPathKeepsEverythingInMemory) {
+    LogCapture log;
+    Prefs prefs;
+    prefs.SetInt("COINS", 4);
+    prefs.DeleteKey("COINS");
+    prefs.SetInt("HIGHSCORE", 2);
+    EXPECT_EQ(prefs.GetInt("HIGHSCORE"), 2);
+    EXPECT_TRUE(prefs.File().empty());
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+// Sets an environment variable for one scope and puts the old value back afterwards.
+class EnvVar {
+public:
+    EnvVar(const char* name, const char* value) : _name(name) {
+        if (const char* old = std::getenv(name)) _old = old;
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~EnvVar() { _old ? ::setenv(_name, _old->c_str(), 1) : ::unsetenv(_name); }
+
+private:
+    const char* _name;
+    std::optional<std::string> _old;
+};
+
+TEST(PrefsDefaultFolder, FollowsXdgDataHomeThenHome) {
+    struct Case {
+        const char* xdg;
+        const char* home;
+        const char* expected;
+    };
+    const Case cases[] = {{"/data", "/home/p", "/data/ricochet-road"},
+                          {"relative/data", "/home/p", "/home/p/.local/share/ricochet-road"},
+                          {"", "/home/p", "/home/p/.local/share/ricochet-road"},
+                          {nullptr, "/home/p", "/home/p/.local/share/ricochet-road"},
+                          {nullptr, nullptr, ""}};
+    for (const Case& c : cases) {
+        EnvVar xdg("XDG_DATA_HOME", c.xdg);
+        EnvVar home("HOME", c.home);
+        EXPECT_EQ(Prefs::DefaultFolder(), fs::path(c.expected)) << (c.xdg ? c.xdg : "(unset)");
+    }
+}
+
+}  // namespace
+}  // namespace engine
