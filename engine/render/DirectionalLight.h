@@ -13,7 +13,7 @@ class RenderRegistry;
 class DirectionalLight : public Component {
 public:
     glm::vec3 color{1.0f, 0.98f, 0.94f};
-    float intensity = 1.0f;
+    float intensity = 0.45f;  // on top of the ambient light (RenderSettings), so a lit face stays below white
 
     glm::vec3 Direction() const;  // unit vector the light travels along (world)
 

@@ -80,6 +80,7 @@ struct MeshProgram {
     GLuint id = 0;
     GLint viewProjection = -1, lit = -1, hasTexture = -1, texture = -1;
     GLint lightDirection = -1, lightColor = -1, ambientSky = -1, ambientGround = -1;
+    GLint backdropTop = -1, backdropBottom = -1, viewportSize = -1, fadeStartY = -1, fadeDepth = -1;
 };
 
 void SetBlend(BlendMode blend) {
@@ -135,6 +136,11 @@ bool GlRenderer::Impl::Build() {
     mesh.lightColor = glGetUniformLocation(mesh.id, "uLightColor");
     mesh.ambientSky = glGetUniformLocation(mesh.id, "uAmbientSky");
     mesh.ambientGround = glGetUniformLocation(mesh.id, "uAmbientGround");
+    mesh.backdropTop = glGetUniformLocation(mesh.id, "uBackdropTop");
+    mesh.backdropBottom = glGetUniformLocation(mesh.id, "uBackdropBottom");
+    mesh.viewportSize = glGetUniformLocation(mesh.id, "uViewportSize");
+    mesh.fadeStartY = glGetUniformLocation(mesh.id, "uFadeStartY");
+    mesh.fadeDepth = glGetUniformLocation(mesh.id, "uFadeDepth");
     backdropTop = glGetUniformLocation(backdrop, "uTop");
     backdropBottom = glGetUniformLocation(backdrop, "uBottom");
     trailViewProjection = glGetUniformLocation(trail, "uViewProjection");
@@ -352,6 +358,11 @@ void GlRenderer::Submit(const RenderQueue& queue) {
     glUniform3fv(gl.mesh.ambientSky, 1, glm::value_ptr(view.ambientSky));
     glUniform3fv(gl.mesh.ambientGround, 1, glm::value_ptr(view.ambientGround));
     glUniform1i(gl.mesh.texture, 0);
+    glUniform4fv(gl.mesh.backdropTop, 1, glm::value_ptr(view.backdropTop));
+    glUniform4fv(gl.mesh.backdropBottom, 1, glm::value_ptr(view.backdropBottom));
+    glUniform2f(gl.mesh.viewportSize, static_cast<float>(ViewportWidth()), static_cast<float>(ViewportHeight()));
+    glUniform1f(gl.mesh.fadeStartY, view.fadeStartY);
+    glUniform1f(gl.mesh.fadeDepth, view.fadeDepth);
     glActiveTexture(GL_TEXTURE0);
 
     const auto& batches = queue.Batches();

@@ -15,13 +15,16 @@ uniform mat4 uViewProjection;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+out float vWorldY;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    vWorldY = world.y;
     // Inverse transpose: tiles are scaled 1 x 10 x 1 and must keep their face normals.
     vNormal = transpose(inverse(mat3(model))) * aNormal;
     vUv = aUv;
     vColor = iColor;
-    gl_Position = uViewProjection * model * vec4(aPosition, 1.0);
+    gl_Position = uViewProjection * world;
 }
 )";
 
@@ -30,6 +33,7 @@ precision mediump float;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+in float vWorldY;
 uniform int uLit;
 uniform int uHasTexture;
 uniform sampler2D uTexture;
@@ -37,6 +41,11 @@ uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
+uniform vec4 uBackdropTop;
+uniform vec4 uBackdropBottom;
+uniform vec2 uViewportSize;
+uniform float uFadeStartY;
+uniform float uFadeDepth;
 out vec4 fragColor;
 void main() {
     vec4 color = vColor;
@@ -50,6 +59,11 @@ void main() {
         float diffuse = max(dot(n, -uLightDirection), 0.0);
         vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
         color.rgb *= ambient + uLightColor * diffuse;
+        if (uFadeDepth > 0.0) {
+            float fade = clamp((uFadeStartY - vWorldY) / uFadeDepth, 0.0, 1.0);
+            vec3 backdrop = mix(uBackdropBottom.rgb, uBackdropTop.rgb, gl_FragCoord.y / uViewportSize.y);
+            color.rgb = mix(color.rgb, backdrop, fade * fade * (3.0 - 2.0 * fade));
+        }
     } else {
         if (uHasTexture == 1) color *= texture(uTexture, vUv);
         if (color.a < 0.004) discard;

@@ -71,6 +71,8 @@ void RenderQueue::SetUpView(const RenderRegistry& registry, const RenderSettings
     _view.backdropBottom = settings.backdropBottom;
     _view.ambientSky = settings.ambientSky;
     _view.ambientGround = settings.ambientGround;
+    _view.fadeStartY = settings.fadeStartY;
+    _view.fadeDepth = settings.fadeDepth;
     _view.lightDirection = glm::normalize(settings.defaultLightDirection);
     _view.lightColor = settings.defaultLightColor;
     if (const DirectionalLight* light = registry.MainLight()) {

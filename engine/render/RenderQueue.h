@@ -64,6 +64,8 @@ struct ViewState {
     glm::vec3 ambientGround{0.5f};
     glm::vec4 backdropTop{1.0f};
     glm::vec4 backdropBottom{1.0f};
+    float fadeStartY = 0.0f;
+    float fadeDepth = 0.0f;
 };
 
 class RenderQueue {
