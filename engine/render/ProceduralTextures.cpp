@@ -162,9 +162,10 @@ Texture SoftDot(int size) {
     Texture t("SoftDot", size, size);
     t.SetWrap(TextureWrap::Clamp);
     const float half = static_cast<float>(size) * 0.5f;
+    const float radius = std::max(half - 1.0f, 0.5f);  // the outermost pixels stay clear: no square edge
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            float r = glm::length(glm::vec2(static_cast<float>(x) + 0.5f - half, static_cast<float>(y) + 0.5f - half)) / half;
+            float r = glm::length(glm::vec2(static_cast<float>(x) + 0.5f - half, static_cast<float>(y) + 0.5f - half)) / radius;
             float a = std::clamp(1.0f - r, 0.0f, 1.0f);
             t.SetPixel(x, y, {255, 255, 255, ToByte(a * a * (3.0f - 2.0f * a))});
         }
