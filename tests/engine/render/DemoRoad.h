@@ -21,7 +21,16 @@ struct DemoRoad {
     engine::SceneObject* ball = nullptr;
     engine::ParticleSystem* burst = nullptr;
     int objects = 0;  // mesh renderers made
+    glm::vec3 middle{0.0f};  // the middle tile's top
 };
+
+// Puts the camera over `target` at orthographic size `size`, keeping its three-quarter angle.
+inline void Frame(engine::SceneObject& camera, glm::vec3 target, float size) {
+    glm::quat look = camera.GetTransform().LocalRotation();
+    camera.GetTransform().SetLocalPosition(target - (look * glm::vec3(0, 0, 1)) * (size * 4.0f + 40.0f));
+    camera.GetComponent<engine::Camera>()->SetOrthographicSize(size);
+    camera.GetComponent<engine::Camera>()->SetClipPlanes(0.3f, size * 8.0f + 200.0f);
+}
 
 inline glm::vec4 Pastel(float r, float g, float b) { return {r, g, b, 1.0f}; }
 
@@ -87,6 +96,7 @@ inline DemoRoad BuildDemoRoad(engine::Scene& scene, engine::RenderResources& res
             if (i == 5) firstStretchEnd = p;
             dir = dir.z > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 0, 1);
         }
+        if (i == tiles / 2) road.middle = p + glm::vec3(0, -0.5f, 0);
         if (i == 8) add("Gate", res.Cube(), gate, p + glm::vec3(0, 0.0f, 0), glm::vec3(0.2f, 1.0f, 1.2f));
         p += dir;
     }
