@@ -61,6 +61,8 @@ Window::~Window() {
     if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
     if (_window) SDL_DestroyWindow(_window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    // The last subsystem gone: SDL_Quit also closes the session bus SDL opened for the screen saver.
+    if (SDL_WasInit(0) == 0) SDL_Quit();
 }
 
 uint32_t Window::Id() const { return SDL_GetWindowID(_window); }
