@@ -50,7 +50,8 @@ struct Animator {
 
 void ReportFrame(benchmark::State& state, const Renderer& renderer, uint64_t allocations) {
     const FrameStats& s = renderer.Stats();
-    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocations) / state.iterations());
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocations) / state.iterations());
     state.counters["draw_calls"] = s.drawCalls;
     state.counters["instances"] = s.instances;
     state.counters["culled"] = s.culled;

@@ -88,11 +88,13 @@ void Input::ReleaseAll() {
 }
 
 void Input::InjectPointerDown(float x, float y) {
-    if (_injectedCount < MAX_INJECTED) _injected[_injectedCount++] = {InjectedKind::PointerDown, {x, y}, Key::Unknown};
+    if (_injectedCount < MAX_INJECTED)
+        _injected[_injectedCount++] = {InjectedKind::PointerDown, {x, y}, Key::Unknown};
 }
 
 void Input::InjectPointerUp(float x, float y) {
-    if (_injectedCount < MAX_INJECTED) _injected[_injectedCount++] = {InjectedKind::PointerUp, {x, y}, Key::Unknown};
+    if (_injectedCount < MAX_INJECTED)
+        _injected[_injectedCount++] = {InjectedKind::PointerUp, {x, y}, Key::Unknown};
 }
 
 void Input::InjectKeyDown(Key key) {

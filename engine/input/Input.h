@@ -24,7 +24,7 @@ struct PointerEvent {
 };
 
 class Input {
-public:
+  public:
     static constexpr size_t MAX_POINTER_EVENTS = 64;  // per frame; later ones in a frame are dropped
     static constexpr size_t MAX_TEXT_BYTES = 256;     // typed text per frame, UTF-8
 
@@ -40,7 +40,9 @@ public:
     bool PointerUp() const { return _pointerUp; }
     bool PointerHeld() const { return _pointerHeld; }
     glm::vec2 PointerPosition() const { return _pointerPosition; }
-    bool KeyDown(Key key) const { return _keysDown.test(Index(key)); }  // pressed this frame, repeats excluded
+    bool KeyDown(Key key) const {
+        return _keysDown.test(Index(key));
+    }  // pressed this frame, repeats excluded
     bool KeyHeld(Key key) const { return _keysHeld.test(Index(key)); }
     bool KeyUp(Key key) const { return _keysUp.test(Index(key)); }
     bool AnyKeyDown() const { return _keysDown.any(); }
@@ -65,7 +67,7 @@ public:
     void InjectKeyDown(Key key);  // a press and a release in the same frame: KeyDown true, not held
     void InjectText(std::string_view utf8);
 
-private:
+  private:
     static size_t Index(Key key) { return static_cast<size_t>(key); }
     void PushEvent(PointerPhase phase, glm::vec2 position);
 

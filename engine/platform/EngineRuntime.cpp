@@ -24,7 +24,8 @@ EngineRuntime::EngineRuntime(RuntimeOptions options)
         _input.BeginFrame();
         if (_pump) _pump->Poll();
     });
-    if (Windowed() || _options.renderHeadless) _loop->Add(FrameStage::Render, [this](float) { _renderer->Render(); });
+    if (Windowed() || _options.renderHeadless)
+        _loop->Add(FrameStage::Render, [this](float) { _renderer->Render(); });
 }
 
 EngineRuntime::~EngineRuntime() {

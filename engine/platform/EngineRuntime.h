@@ -32,7 +32,7 @@ struct RuntimeOptions {
 };
 
 class EngineRuntime {
-public:
+  public:
     // Windowed: opens the window and the GL renderer; when that fails (logged) the runtime falls back
     // to headless and Windowed() is false.
     explicit EngineRuntime(RuntimeOptions options);
@@ -48,8 +48,8 @@ public:
     RenderRegistry& Registry() { return _registry; }
     RenderResources& Resources() { return _resources; }
     Renderer& GetRenderer() { return *_renderer; }
-    Window* GetWindow() { return _window.get(); }        // nullptr headless
-    EventPump* Pump() { return _pump.get(); }            // nullptr headless
+    Window* GetWindow() { return _window.get(); }  // nullptr headless
+    EventPump* Pump() { return _pump.get(); }      // nullptr headless
 
     // Writes a screenshot right after the given frame (windowed: before the swap, UI included).
     void ScreenshotAfterFrame(int frame, std::string path);
@@ -58,7 +58,7 @@ public:
     // (until quit when negative). Returns the frames run.
     int Run(int frames = -1);
 
-private:
+  private:
     void OpenWindow();
 
     RuntimeOptions _options;

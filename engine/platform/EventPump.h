@@ -16,9 +16,8 @@ namespace engine {
 class Application;
 class Input;
 
-
 class EventPump {
-public:
+  public:
     using RawListener = std::function<void(const SDL_Event&)>;  // sees every event first (the ImGui layer)
     using ResizeListener = std::function<void(glm::ivec2 points, glm::ivec2 pixels)>;
 
@@ -37,7 +36,7 @@ public:
 
     static Key TranslateKey(int sdlKeycode);
 
-private:
+  private:
     void HandleWindowEvent(const SDL_Event& event);
     void SetFocusLost(bool lost);
     void SetBackground(bool background);

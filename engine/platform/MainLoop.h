@@ -19,7 +19,7 @@ struct LoopHooks {
 // Frame pacing for the windowed loop: measured frame durations, capped, and how long to wait to hold
 // the target frame rate. Pure arithmetic, so it is tested without a clock.
 class FramePacer {
-public:
+  public:
     static constexpr double MAX_FRAME_SECONDS = 0.1;  // a stall (debugger, window drag) counts as this
     static constexpr int DEFAULT_FPS = 60;            // without a target and without vertical sync
 
@@ -33,7 +33,7 @@ public:
     // How long to sleep after `busy` seconds of work so the frame lasts TargetSeconds().
     double SleepSeconds(double busy) const { return busy < _target ? _target - busy : 0.0; }
 
-private:
+  private:
     double _target;
 };
 
@@ -47,7 +47,7 @@ inline constexpr float HEADLESS_FRAME_SECONDS = 1.0f / 60.0f;
 // sync, swapping after each frame. While the application is paused (background, focus lost) no
 // frame runs: events are still polled and the clock restarts on resume, so no huge frame follows.
 // Returns the frames run.
-int RunWindowed(FrameLoop& loop, Window& window, EventPump& pump, Application& app, const LoopHooks& hooks = {},
-                int maxFrames = -1);
+int RunWindowed(FrameLoop& loop, Window& window, EventPump& pump, Application& app,
+                const LoopHooks& hooks = {}, int maxFrames = -1);
 
 }  // namespace engine

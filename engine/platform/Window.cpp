@@ -65,7 +65,9 @@ Window::~Window() {
     if (SDL_WasInit(0) == 0) SDL_Quit();
 }
 
-uint32_t Window::Id() const { return SDL_GetWindowID(_window); }
+uint32_t Window::Id() const {
+    return SDL_GetWindowID(_window);
+}
 
 glm::ivec2 Window::Size() const {
     glm::ivec2 s(0);
@@ -79,15 +81,20 @@ glm::ivec2 Window::DrawableSize() const {
     return s;
 }
 
-void Window::SetTitle(const std::string& title) { SDL_SetWindowTitle(_window, title.c_str()); }
+void Window::SetTitle(const std::string& title) {
+    SDL_SetWindowTitle(_window, title.c_str());
+}
 
 void Window::ApplyVSync(bool on) {
     int interval = on ? 1 : 0;
     if (interval == _vSync) return;
     _vSync = interval;
-    if (SDL_GL_SetSwapInterval(interval) != 0) Log::Warning("Window: vertical sync {0} refused: {1}", on, SDL_GetError());
+    if (SDL_GL_SetSwapInterval(interval) != 0)
+        Log::Warning("Window: vertical sync {0} refused: {1}", on, SDL_GetError());
 }
 
-void Window::Swap() { SDL_GL_SwapWindow(_window); }
+void Window::Swap() {
+    SDL_GL_SwapWindow(_window);
+}
 
 }  // namespace engine

@@ -23,7 +23,7 @@ struct WindowSettings {
 };
 
 class Window {
-public:
+  public:
     // Initialises SDL's video, makes the window and its context. nullptr (logged) when there is no
     // display or no GL 3.3 core. Vertical sync and multisampling follow the application settings.
     static std::unique_ptr<Window> Open(const WindowSettings& settings, const Application& app);
@@ -45,7 +45,7 @@ public:
     void ApplyVSync(bool on);
     void Swap();
 
-private:
+  private:
     Window() = default;
     SDL_Window* _window = nullptr;
     void* _context = nullptr;

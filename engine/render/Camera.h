@@ -12,7 +12,7 @@ namespace engine {
 class RenderRegistry;
 
 class Camera : public Component {
-public:
+  public:
     float OrthographicSize() const { return _orthographicSize; }
     void SetOrthographicSize(float size) { _orthographicSize = size; }
     float NearClip() const { return _near; }
@@ -34,7 +34,7 @@ public:
     void OnDisable() override;
     ~Camera() override;
 
-private:
+  private:
     float _orthographicSize = 5.0f;
     float _near = 0.3f;
     float _far = 1000.0f;

@@ -4,7 +4,9 @@
 
 namespace engine {
 
-ColorGradient::ColorGradient(const glm::vec4& constant) { AddKey(0.0f, constant); }
+ColorGradient::ColorGradient(const glm::vec4& constant) {
+    AddKey(0.0f, constant);
+}
 
 ColorGradient::ColorGradient(const glm::vec4& start, const glm::vec4& end) {
     AddKey(0.0f, start);

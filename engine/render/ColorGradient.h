@@ -9,7 +9,7 @@
 namespace engine {
 
 class ColorGradient {
-public:
+  public:
     static constexpr size_t MAX_KEYS = 8;
 
     struct Key {
@@ -32,7 +32,7 @@ public:
     // Linear between neighbouring keys, clamped to the first and last key.
     glm::vec4 Evaluate(float t) const;
 
-private:
+  private:
     std::array<Key, MAX_KEYS> _keys{};
     size_t _count = 0;
 };

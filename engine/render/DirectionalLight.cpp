@@ -5,7 +5,9 @@
 
 namespace engine {
 
-glm::vec3 DirectionalLight::Direction() const { return glm::normalize(GetTransform().Forward()); }
+glm::vec3 DirectionalLight::Direction() const {
+    return glm::normalize(GetTransform().Forward());
+}
 
 void DirectionalLight::OnEnable() {
     _registry = GetScene().GetService<RenderRegistry>();

@@ -11,7 +11,7 @@ namespace engine {
 class RenderRegistry;
 
 class DirectionalLight : public Component {
-public:
+  public:
     glm::vec3 color{1.0f, 0.98f, 0.94f};
     float intensity = 0.45f;  // on top of the ambient light (RenderSettings), so a lit face stays below white
 
@@ -21,7 +21,7 @@ public:
     void OnDisable() override;
     ~DirectionalLight() override;
 
-private:
+  private:
     RenderRegistry* _registry = nullptr;
 };
 

@@ -189,14 +189,17 @@ const GpuMesh& GlRenderer::Impl::Upload(const Mesh& m) {
     glGenBuffers(1, &gpu.indexBuffer);
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.Vertices().size() * sizeof(Vertex)), m.Vertices().data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.Vertices().size() * sizeof(Vertex)),
+                 m.Vertices().data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, uv)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.Indices().size() * sizeof(uint32_t)),
                  m.Indices().data(), GL_STATIC_DRAW);
@@ -218,7 +221,8 @@ GLuint GlRenderer::Impl::Bind(const Texture& t) {
     if (gpu.version != t.Version()) {
         gpu.version = t.Version();
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.Width(), t.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t.Pixels().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.Width(), t.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     t.Pixels().data());
         bool linear = t.Filter() == TextureFilter::Linear;
         glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
@@ -263,7 +267,8 @@ void GlRenderer::Impl::DrawBatch(const Batch& batch) {
         glEnable(GL_CULL_FACE);
     else
         glDisable(GL_CULL_FACE);
-    glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(batch.count));
+    glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(batch.count));
 }
 
 void GlRenderer::Impl::DrawTrails(const RenderQueue& queue) {
@@ -281,7 +286,8 @@ void GlRenderer::Impl::DrawTrails(const RenderQueue& queue) {
     glDisable(GL_CULL_FACE);
     for (const TrailDraw& d : queue.Trails()) {
         SetBlend(d.blend);
-        glDrawArrays(GL_TRIANGLE_STRIP, static_cast<GLint>(d.firstVertex), static_cast<GLsizei>(d.vertexCount));
+        glDrawArrays(GL_TRIANGLE_STRIP, static_cast<GLint>(d.firstVertex),
+                     static_cast<GLsizei>(d.vertexCount));
     }
 }
 
@@ -316,7 +322,9 @@ bool GlRenderer::Initialize() {
     return true;
 }
 
-bool GlRenderer::Initialized() const { return _impl->ready; }
+bool GlRenderer::Initialized() const {
+    return _impl->ready;
+}
 
 std::string GlRenderer::GlVersion() const {
     const GLubyte* version = glGetString(GL_VERSION);
@@ -360,7 +368,8 @@ void GlRenderer::Submit(const RenderQueue& queue) {
     glUniform1i(gl.mesh.texture, 0);
     glUniform4fv(gl.mesh.backdropTop, 1, glm::value_ptr(view.backdropTop));
     glUniform4fv(gl.mesh.backdropBottom, 1, glm::value_ptr(view.backdropBottom));
-    glUniform2f(gl.mesh.viewportSize, static_cast<float>(ViewportWidth()), static_cast<float>(ViewportHeight()));
+    glUniform2f(gl.mesh.viewportSize, static_cast<float>(ViewportWidth()),
+                static_cast<float>(ViewportHeight()));
     glUniform1f(gl.mesh.fadeStartY, view.fadeStartY);
     glUniform1f(gl.mesh.fadeDepth, view.fadeDepth);
     glActiveTexture(GL_TEXTURE0);

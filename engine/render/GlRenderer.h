@@ -11,7 +11,7 @@
 namespace engine {
 
 class GlRenderer : public Renderer {
-public:
+  public:
     GlRenderer(RenderRegistry& registry, RenderResources& resources);
     ~GlRenderer() override;  // frees its GL objects: the context must still be current
 
@@ -25,10 +25,10 @@ public:
     // Reads the back buffer: call after Render (and any overlay) and before the window swaps.
     bool Screenshot(const std::string& path) override;
 
-protected:
+  protected:
     void Submit(const RenderQueue& queue) override;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> _impl;
 };

@@ -22,13 +22,13 @@ enum class ShaderKind : uint8_t {
 };
 
 enum class BlendMode : uint8_t {
-    Opaque,    // drawn as transparent anyway while its tint's alpha is below 1 (fade-outs)
+    Opaque,  // drawn as transparent anyway while its tint's alpha is below 1 (fade-outs)
     Alpha,
     Additive,
 };
 
 class Material {
-public:
+  public:
     static constexpr std::string_view BASE_COLOR = "_BaseColor";
     static constexpr std::string_view COLOR = "_Color";
     static constexpr std::string_view COLOR2 = "_Color2";
@@ -60,7 +60,7 @@ public:
     // A copy named "<name> (Instance)" with the same kind, blend and parameters.
     Material Clone() const;
 
-private:
+  private:
     struct ColorParam {
         std::string name;
         glm::vec4 value;

@@ -10,14 +10,14 @@
 namespace engine {
 
 class MaterialLibrary {
-public:
+  public:
     // Creates a material; a second one of an existing name replaces nothing and returns the first.
     Material& Create(std::string name, ShaderKind kind, BlendMode blend = BlendMode::Opaque);
     Material* Find(std::string_view name);
     const Material* Find(std::string_view name) const;
     size_t Count() const { return _materials.size(); }
 
-private:
+  private:
     std::deque<Material> _materials;  // deque: references survive growth
 };
 

@@ -16,7 +16,7 @@ struct Vertex {
 };
 
 class Mesh {
-public:
+  public:
     Mesh() = default;
     Mesh(std::string name, std::vector<Vertex> vertices, std::vector<uint32_t> indices);
 
@@ -27,7 +27,7 @@ public:
     glm::vec3 BoundsMin() const { return _min; }
     glm::vec3 BoundsMax() const { return _max; }
 
-private:
+  private:
     std::string _name;
     std::vector<Vertex> _vertices;
     std::vector<uint32_t> _indices;

@@ -11,7 +11,7 @@ namespace {
 // Builds flat-shaded triangles that face away from an interior point, whatever order the corners
 // come in: every shape below is convex around `inside`.
 class FlatBuilder {
-public:
+  public:
     explicit FlatBuilder(glm::vec3 inside) : _inside(inside) {}
 
     void Triangle(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec2 ua = {0, 0}, glm::vec2 ub = {1, 0},
@@ -39,7 +39,7 @@ public:
 
     Mesh Build(std::string name) { return Mesh(std::move(name), std::move(_vertices), std::move(_indices)); }
 
-private:
+  private:
     glm::vec3 _inside;
     std::vector<Vertex> _vertices;
     std::vector<uint32_t> _indices;
@@ -47,7 +47,7 @@ private:
 
 // A tiny deterministic generator: shards must not depend on the game's random source.
 class Lcg {
-public:
+  public:
     explicit Lcg(uint32_t seed) : _state(seed * 747796405u + 2891336453u) {}
     float Next() {  // 0..1
         _state = _state * 1664525u + 1013904223u;
@@ -55,7 +55,7 @@ public:
     }
     float Range(float a, float b) { return a + (b - a) * Next(); }
 
-private:
+  private:
     uint32_t _state;
 };
 

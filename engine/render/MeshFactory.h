@@ -9,10 +9,10 @@ namespace engine {
 
 namespace MeshFactory {
 
-Mesh Cube();                                    // 24 vertices, a flat normal and a 0..1 uv per face
+Mesh Cube();                                     // 24 vertices, a flat normal and a 0..1 uv per face
 Mesh Sphere(int rings = 16, int segments = 24);  // diameter 1, smooth normals
 Mesh Diamond();                                  // cut gem: crown, girdle and pointed pavilion, flat faces
-Mesh Quad();                                     // 1 x 1 in the xy plane, facing -z (towards a default camera)
+Mesh Quad();  // 1 x 1 in the xy plane, facing -z (towards a default camera)
 // A small irregular chunk for fracture effects: a jittered wedge inside the unit box; the same seed
 // gives the same shard.
 Mesh Shard(uint32_t seed);

@@ -14,7 +14,7 @@ class Mesh;
 class RenderRegistry;
 
 class MeshRenderer : public Component {
-public:
+  public:
     MeshRenderer() = default;
     MeshRenderer(const Mesh* mesh, Material* sharedMaterial) : _mesh(mesh), _shared(sharedMaterial) {}
     ~MeshRenderer() override;
@@ -39,7 +39,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     friend class RenderRegistry;
     const Mesh* _mesh = nullptr;
     Material* _shared = nullptr;

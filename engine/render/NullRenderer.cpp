@@ -4,7 +4,9 @@
 
 namespace engine {
 
-void NullRenderer::Submit(const RenderQueue&) { ++_frames; }
+void NullRenderer::Submit(const RenderQueue&) {
+    ++_frames;
+}
 
 bool NullRenderer::Screenshot(const std::string& path) {
     Log::Warning("Screenshot {0}: the null renderer has no pixels", path);

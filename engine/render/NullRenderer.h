@@ -6,16 +6,16 @@
 namespace engine {
 
 class NullRenderer : public Renderer {
-public:
+  public:
     using Renderer::Renderer;
 
     bool Screenshot(const std::string& path) override;
     int FramesRendered() const { return _frames; }
 
-protected:
+  protected:
     void Submit(const RenderQueue& queue) override;
 
-private:
+  private:
     int _frames = 0;
 };
 

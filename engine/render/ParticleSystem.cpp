@@ -37,7 +37,8 @@ void ParticleSystem::Clear() {
 glm::vec3 ParticleSystem::RandomDirection() {
     // Uniform on the sphere (or the cap of the cone) by picking the height uniformly.
     float minY = -1.0f;
-    if (settings.shape == ParticleShape::Cone) minY = std::cos(glm::radians(std::clamp(settings.coneAngle, 0.0f, 180.0f)));
+    if (settings.shape == ParticleShape::Cone)
+        minY = std::cos(glm::radians(std::clamp(settings.coneAngle, 0.0f, 180.0f)));
     float y = _random.Range(minY, 1.0f);
     float angle = _random.Range(0.0f, glm::two_pi<float>());
     float r = std::sqrt(std::max(0.0f, 1.0f - y * y));
@@ -55,8 +56,9 @@ void ParticleSystem::Emit(int count) {
         glm::vec3 dir = RandomDirection();
         p.position = origin + dir * settings.radius;
         p.velocity = dir * _random.Range(settings.startSpeedMin, settings.startSpeedMax);
-        p.color = colors.empty() ? glm::vec4(1.0f)
-                                 : colors[static_cast<size_t>(_random.Range(0, static_cast<int>(colors.size())))];
+        p.color = colors.empty()
+                      ? glm::vec4(1.0f)
+                      : colors[static_cast<size_t>(_random.Range(0, static_cast<int>(colors.size())))];
         p.age = 0.0f;
         p.lifetime = settings.lifetime * (1.0f - settings.lifetimeVariation * _random.Value());
     }
@@ -93,7 +95,9 @@ glm::vec4 ParticleSystem::ColorOf(const Particle& p) const {
     return c;
 }
 
-void ParticleSystem::Update() { Simulate(GetScene().GetTime().deltaTime); }
+void ParticleSystem::Update() {
+    Simulate(GetScene().GetTime().deltaTime);
+}
 
 void ParticleSystem::OnEnable() {
     _registry = GetScene().GetService<RenderRegistry>();

@@ -33,16 +33,16 @@ struct ParticleSettings {
     float lifetimeVariation = 0.25f;  // each particle lives lifetime * (1 - variation * r), r in 0..1
     float startSpeedMin = 2.0f;       // units per second
     float startSpeedMax = 4.0f;
-    float startSize = 0.25f;          // world units, the quad's side
-    float endSize = 0.0f;             // size at death; linear over the particle's life
+    float startSize = 0.25f;  // world units, the quad's side
+    float endSize = 0.0f;     // size at death; linear over the particle's life
     // Each particle takes one of these at random; empty means white.
     std::vector<glm::vec4> colors{glm::vec4(1.0f)};
-    float endAlpha = 0.0f;            // alpha multiplier at death; linear over the particle's life
-    float gravity = 0.0f;             // multiplier of 9.81 units/s^2 downwards
-    float drag = 0.0f;                // per second; speed falls by drag * speed
+    float endAlpha = 0.0f;  // alpha multiplier at death; linear over the particle's life
+    float gravity = 0.0f;   // multiplier of 9.81 units/s^2 downwards
+    float drag = 0.0f;      // per second; speed falls by drag * speed
     ParticleShape shape = ParticleShape::Sphere;
-    float coneAngle = 30.0f;          // degrees, for ParticleShape::Cone
-    float radius = 0.0f;              // particles start this far from the centre along their direction
+    float coneAngle = 30.0f;  // degrees, for ParticleShape::Cone
+    float radius = 0.0f;      // particles start this far from the centre along their direction
     StopAction stopAction = StopAction::Disable;
     bool playOnEnable = false;
     uint32_t seed = 1;
@@ -51,14 +51,14 @@ struct ParticleSettings {
 struct Particle {
     glm::vec3 position;
     glm::vec3 velocity;
-    glm::vec4 color;     // colour at birth
-    float age;           // seconds
-    float lifetime;      // seconds
+    glm::vec4 color;  // colour at birth
+    float age;        // seconds
+    float lifetime;   // seconds
     float Fraction() const { return lifetime > 0.0f ? age / lifetime : 1.0f; }
 };
 
 class ParticleSystem : public Component {
-public:
+  public:
     ParticleSystem() = default;
     explicit ParticleSystem(ParticleSettings settings) : settings(std::move(settings)) {}
     ~ParticleSystem() override;
@@ -89,7 +89,7 @@ public:
     void OnDisable() override;
     void Update() override;
 
-private:
+  private:
     friend class RenderRegistry;
     void Emit(int count);
     glm::vec3 RandomDirection();

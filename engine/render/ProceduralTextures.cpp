@@ -11,7 +11,7 @@ namespace engine {
 namespace {
 
 class Lcg {
-public:
+  public:
     explicit Lcg(uint32_t seed) : _state(seed * 2654435761u + 12345u) {}
     float Next() {
         _state = _state * 1664525u + 1013904223u;
@@ -19,7 +19,7 @@ public:
     }
     float Range(float a, float b) { return a + (b - a) * Next(); }
 
-private:
+  private:
     uint32_t _state;
 };
 
@@ -29,7 +29,9 @@ struct Segment {
     float order;  // when it appears as the crack grows: lower first
 };
 
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+uint8_t ToByte(float v) {
+    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
 // Keeps the stronger alpha: overlapping cracks do not add up to blotches.
 void Stamp(Texture& t, const Segment& s) {
@@ -77,8 +79,10 @@ std::vector<Segment> GrowCracks(uint32_t seed, int size) {
         Walker walker = walkers[w];
         for (int k = 0; k < walker.steps; ++k) {
             walker.heading += rng.Range(-0.45f, 0.45f);
-            glm::vec2 next = walker.p + step * rng.Range(0.7f, 1.3f) * glm::vec2(std::cos(walker.heading), std::sin(walker.heading));
-            float width = std::max(0.9f, walker.width * (1.0f - static_cast<float>(k) / static_cast<float>(walker.steps + 4)));
+            glm::vec2 next = walker.p + step * rng.Range(0.7f, 1.3f) *
+                                            glm::vec2(std::cos(walker.heading), std::sin(walker.heading));
+            float width = std::max(
+                0.9f, walker.width * (1.0f - static_cast<float>(k) / static_cast<float>(walker.steps + 4)));
             segments.push_back({walker.p, next, width, walker.order + static_cast<float>(k)});
             walker.p = next;
             if (walkers.size() < 40 && k > 1 && rng.Next() < 0.22f) {
@@ -88,7 +92,8 @@ std::vector<Segment> GrowCracks(uint32_t seed, int size) {
             }
         }
     }
-    std::sort(segments.begin(), segments.end(), [](const Segment& a, const Segment& b) { return a.order < b.order; });
+    std::sort(segments.begin(), segments.end(),
+              [](const Segment& a, const Segment& b) { return a.order < b.order; });
     return segments;
 }
 
@@ -142,7 +147,8 @@ Texture MakePattern(Pattern pattern, int size) {
                     break;
                 }
                 case Pattern::Checker:
-                    d = ((static_cast<int>(std::floor(u)) + static_cast<int>(std::floor(v))) % 2 == 0) ? -1.0f : 1.0f;
+                    d = ((static_cast<int>(std::floor(u)) + static_cast<int>(std::floor(v))) % 2 == 0) ? -1.0f
+                                                                                                       : 1.0f;
                     break;
                 case Pattern::Rings:
                     d = std::abs(glm::length(glm::vec2(fu, fv) - 0.5f) - 0.3f) - 0.08f;
@@ -165,7 +171,9 @@ Texture SoftDot(int size) {
     const float radius = std::max(half - 1.0f, 0.5f);  // the outermost pixels stay clear: no square edge
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            float r = glm::length(glm::vec2(static_cast<float>(x) + 0.5f - half, static_cast<float>(y) + 0.5f - half)) / radius;
+            float r = glm::length(glm::vec2(static_cast<float>(x) + 0.5f - half,
+                                            static_cast<float>(y) + 0.5f - half)) /
+                      radius;
             float a = std::clamp(1.0f - r, 0.0f, 1.0f);
             t.SetPixel(x, y, {255, 255, 255, ToByte(a * a * (3.0f - 2.0f * a))});
         }

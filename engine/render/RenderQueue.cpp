@@ -22,7 +22,8 @@ namespace {
 bool KeyLess(const BatchKey& a, const BatchKey& b) {
     if (a.kind != b.kind) return a.kind < b.kind;
     if (a.mesh != b.mesh) return reinterpret_cast<uintptr_t>(a.mesh) < reinterpret_cast<uintptr_t>(b.mesh);
-    if (a.texture != b.texture) return reinterpret_cast<uintptr_t>(a.texture) < reinterpret_cast<uintptr_t>(b.texture);
+    if (a.texture != b.texture)
+        return reinterpret_cast<uintptr_t>(a.texture) < reinterpret_cast<uintptr_t>(b.texture);
     return a.blend < b.blend;
 }
 
@@ -105,7 +106,8 @@ bool RenderQueue::OutsideView(const glm::mat4& model, const Mesh& mesh) const {
     return std::abs(eye.x) > _halfWidth + radius || std::abs(eye.y) > _halfHeight + radius;
 }
 
-void RenderQueue::Push(const BatchKey& key, bool transparent, const glm::mat4& model, const glm::vec4& color) {
+void RenderQueue::Push(const BatchKey& key, bool transparent, const glm::mat4& model,
+                       const glm::vec4& color) {
     float depth = 0.0f;
     if (transparent) depth = glm::dot(glm::vec3(model[3]) - _view.cameraPosition, _view.cameraForward);
     _items.push_back({key, depth, transparent, {model, color}});
@@ -159,7 +161,8 @@ void RenderQueue::CollectTrails(const RenderRegistry& registry) {
         if (recorded == 0) continue;
         glm::vec3 head = trail->GetTransform().Position();
         // Points newest first, the live position at the head when the object moved since the last one.
-        bool withHead = trail->Emitting() && glm::distance(head, trail->PointAt(recorded - 1).position) > 1e-4f;
+        bool withHead =
+            trail->Emitting() && glm::distance(head, trail->PointAt(recorded - 1).position) > 1e-4f;
         size_t n = recorded + (withHead ? 1 : 0);
         if (n < 2) continue;
         glm::vec4 tint = trail->material ? trail->material->Tint() : glm::vec4(1.0f);

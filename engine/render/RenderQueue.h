@@ -69,7 +69,7 @@ struct ViewState {
 };
 
 class RenderQueue {
-public:
+  public:
     static constexpr size_t RESERVED_INSTANCES = 4096;
     static constexpr size_t RESERVED_BATCHES = 256;
     static constexpr size_t RESERVED_TRAIL_VERTICES = 4096;
@@ -77,8 +77,8 @@ public:
     RenderQueue();
 
     // aspect: viewport width / height. Reads the registered components as they are now.
-    void Build(const RenderRegistry& registry, const RenderResources& resources, const RenderSettings& settings,
-               float aspect);
+    void Build(const RenderRegistry& registry, const RenderResources& resources,
+               const RenderSettings& settings, float aspect);
 
     const ViewState& View() const { return _view; }
     const std::vector<InstanceData>& Instances() const { return _instances; }
@@ -88,7 +88,7 @@ public:
     const std::vector<TrailDraw>& Trails() const { return _trails; }
     const FrameStats& Stats() const { return _stats; }
 
-private:
+  private:
     struct Item {
         BatchKey key;
         float depth;  // along the view direction; transparent items draw far first

@@ -47,15 +47,35 @@ void RenderRegistry::EraseOrdered(std::vector<T*>& list, T& item) {
     list.erase(std::remove(list.begin(), list.end(), &item), list.end());
 }
 
-void RenderRegistry::Add(MeshRenderer& c) { Insert(_meshes, c); }
-void RenderRegistry::Remove(MeshRenderer& c) { Erase(_meshes, c); }
-void RenderRegistry::Add(ParticleSystem& c) { Insert(_particles, c); }
-void RenderRegistry::Remove(ParticleSystem& c) { Erase(_particles, c); }
-void RenderRegistry::Add(TrailRenderer& c) { Insert(_trails, c); }
-void RenderRegistry::Remove(TrailRenderer& c) { Erase(_trails, c); }
-void RenderRegistry::Add(Camera& c) { InsertOrdered(_cameras, c); }
-void RenderRegistry::Remove(Camera& c) { EraseOrdered(_cameras, c); }
-void RenderRegistry::Add(DirectionalLight& c) { InsertOrdered(_lights, c); }
-void RenderRegistry::Remove(DirectionalLight& c) { EraseOrdered(_lights, c); }
+void RenderRegistry::Add(MeshRenderer& c) {
+    Insert(_meshes, c);
+}
+void RenderRegistry::Remove(MeshRenderer& c) {
+    Erase(_meshes, c);
+}
+void RenderRegistry::Add(ParticleSystem& c) {
+    Insert(_particles, c);
+}
+void RenderRegistry::Remove(ParticleSystem& c) {
+    Erase(_particles, c);
+}
+void RenderRegistry::Add(TrailRenderer& c) {
+    Insert(_trails, c);
+}
+void RenderRegistry::Remove(TrailRenderer& c) {
+    Erase(_trails, c);
+}
+void RenderRegistry::Add(Camera& c) {
+    InsertOrdered(_cameras, c);
+}
+void RenderRegistry::Remove(Camera& c) {
+    EraseOrdered(_cameras, c);
+}
+void RenderRegistry::Add(DirectionalLight& c) {
+    InsertOrdered(_lights, c);
+}
+void RenderRegistry::Remove(DirectionalLight& c) {
+    EraseOrdered(_lights, c);
+}
 
 }  // namespace engine

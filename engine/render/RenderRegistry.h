@@ -15,7 +15,7 @@ class ParticleSystem;
 class TrailRenderer;
 
 class RenderRegistry {
-public:
+  public:
     static constexpr size_t RESERVED = 1024;  // components of each kind before a vector grows
 
     RenderRegistry();
@@ -44,7 +44,7 @@ public:
     void Add(DirectionalLight& c);
     void Remove(DirectionalLight& c);
 
-private:
+  private:
     template <class T>
     static void Insert(std::vector<T*>& list, T& item);
     template <class T>

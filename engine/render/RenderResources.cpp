@@ -11,7 +11,8 @@ RenderResources::RenderResources()
       _quad(MeshFactory::Quad()),
       _white(ProceduralTextures::White()),
       _softDot(ProceduralTextures::SoftDot()) {
-    for (int i = 0; i < SHARD_VARIANTS; ++i) _shards[static_cast<size_t>(i)] = MeshFactory::Shard(static_cast<uint32_t>(i + 1));
+    for (int i = 0; i < SHARD_VARIANTS; ++i)
+        _shards[static_cast<size_t>(i)] = MeshFactory::Shard(static_cast<uint32_t>(i + 1));
     for (int i = 0; i < PATTERN_COUNT; ++i)
         _patterns[static_cast<size_t>(i)] = ProceduralTextures::MakePattern(static_cast<Pattern>(i));
 
@@ -29,8 +30,12 @@ const std::vector<Texture>& RenderResources::CrackStages(uint32_t seed, int stag
     return _cracks.back().textures;
 }
 
-const Mesh& RenderResources::AddMesh(Mesh mesh) { return _extraMeshes.emplace_back(std::move(mesh)); }
+const Mesh& RenderResources::AddMesh(Mesh mesh) {
+    return _extraMeshes.emplace_back(std::move(mesh));
+}
 
-const Texture& RenderResources::AddTexture(Texture texture) { return _extraTextures.emplace_back(std::move(texture)); }
+const Texture& RenderResources::AddTexture(Texture texture) {
+    return _extraTextures.emplace_back(std::move(texture));
+}
 
 }  // namespace engine

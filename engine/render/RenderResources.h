@@ -15,7 +15,7 @@
 namespace engine {
 
 class RenderResources {
-public:
+  public:
     static constexpr int SHARD_VARIANTS = 6;
     static constexpr int PATTERN_COUNT = 6;
 
@@ -49,7 +49,7 @@ public:
     Material& TrailMaterial() { return *_trail; }  // "Trail": alpha blended, white tint
     const Material& TrailMaterial() const { return *_trail; }
 
-private:
+  private:
     Mesh _cube;
     Mesh _sphere;
     Mesh _diamond;

@@ -26,12 +26,12 @@ struct RenderSettings {
 // What the last frame drew. Draw calls count the backdrop, every batch and every trail.
 struct FrameStats {
     int drawCalls = 0;
-    int batches = 0;          // instanced draws of one mesh + material kind
-    int instances = 0;        // mesh instances and particles drawn
+    int batches = 0;    // instanced draws of one mesh + material kind
+    int instances = 0;  // mesh instances and particles drawn
     int particles = 0;
     int trails = 0;
     int trailVertices = 0;
-    int culled = 0;           // renderers skipped by the view test
+    int culled = 0;  // renderers skipped by the view test
 };
 
 }  // namespace engine

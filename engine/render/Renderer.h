@@ -16,7 +16,7 @@ class RenderRegistry;
 class RenderResources;
 
 class Renderer {
-public:
+  public:
     // Both must outlive the renderer.
     Renderer(RenderRegistry& registry, RenderResources& resources);
     virtual ~Renderer() = default;
@@ -30,7 +30,9 @@ public:
     void SetViewport(int width, int height);
     int ViewportWidth() const { return _width; }
     int ViewportHeight() const { return _height; }
-    float Aspect() const { return _height > 0 ? static_cast<float>(_width) / static_cast<float>(_height) : 1.0f; }
+    float Aspect() const {
+        return _height > 0 ? static_cast<float>(_width) / static_cast<float>(_height) : 1.0f;
+    }
 
     RenderSettings& Settings() { return _settings; }
     // The backdrop drawn when no backdrop renderer (a "Gradient" material) is visible.
@@ -43,11 +45,11 @@ public:
     // the null renderer, or the file cannot be written.
     virtual bool Screenshot(const std::string& path) = 0;
 
-protected:
+  protected:
     virtual void Submit(const RenderQueue& queue) = 0;
     RenderResources& Resources() { return _resources; }
 
-private:
+  private:
     RenderRegistry& _registry;
     RenderResources& _resources;
     RenderSettings _settings;

@@ -13,7 +13,7 @@ enum class TextureFilter : uint8_t { Nearest, Linear };
 enum class TextureWrap : uint8_t { Repeat, Clamp };
 
 class Texture {
-public:
+  public:
     Texture() = default;
     Texture(std::string name, int width, int height);  // cleared to transparent black
 
@@ -34,7 +34,7 @@ public:
     // Bumped by every pixel change, so a renderer knows its uploaded copy is stale.
     uint32_t Version() const { return _version; }
 
-private:
+  private:
     std::string _name;
     int _width = 0;
     int _height = 0;

@@ -37,10 +37,13 @@ void TrailRenderer::Sample() {
     }
     if (!_emitting) return;
     glm::vec3 here = GetTransform().Position();
-    if (_count == 0 || glm::distance(PointAt(_count - 1).position, here) >= minVertexDistance) Push(here, now);
+    if (_count == 0 || glm::distance(PointAt(_count - 1).position, here) >= minVertexDistance)
+        Push(here, now);
 }
 
-void TrailRenderer::Update() { Sample(); }
+void TrailRenderer::Update() {
+    Sample();
+}
 
 void TrailRenderer::OnEnable() {
     _registry = GetScene().GetService<RenderRegistry>();

@@ -19,7 +19,7 @@ class Material;
 class RenderRegistry;
 
 class TrailRenderer : public Component {
-public:
+  public:
     static constexpr size_t MAX_POINTS = 128;
 
     struct Point {
@@ -27,12 +27,12 @@ public:
         double time;  // scene time it was recorded at
     };
 
-    float time = 0.4f;              // seconds a point lives
-    float startWidth = 0.35f;       // world units at the object
-    float endWidth = 0.0f;          // at the tail
+    float time = 0.4f;         // seconds a point lives
+    float startWidth = 0.35f;  // world units at the object
+    float endWidth = 0.0f;     // at the tail
     float minVertexDistance = 0.05f;
     ColorGradient gradient = ColorGradient::Rainbow();
-    Material* material = nullptr;   // tint multiplies the gradient; nullptr: plain alpha blending. Not owned.
+    Material* material = nullptr;  // tint multiplies the gradient; nullptr: plain alpha blending. Not owned.
 
     bool Emitting() const { return _emitting; }
     // While not emitting no point is recorded; the ones there age away.
@@ -53,7 +53,7 @@ public:
     void Update() override;
     ~TrailRenderer() override;
 
-private:
+  private:
     friend class RenderRegistry;
     void Push(const glm::vec3& position, double now);
 

@@ -12,7 +12,7 @@ using namespace engine;
 namespace {
 
 class EventPumpTest : public ::testing::Test {
-protected:
+  protected:
     EventPumpTest() {
         pump.SetWindowSize({500, 1000});
         input.BeginFrame();
@@ -100,9 +100,15 @@ TEST_F(EventPumpTest, KeysTranslateAndRepeatsAreNoPress) {
         SDL_Keycode sym;
         Key key;
     };
-    const Case cases[] = {{SDLK_SPACE, Key::Space}, {SDLK_ESCAPE, Key::Escape}, {SDLK_F3, Key::F3},
-                          {SDLK_F12, Key::F12},     {SDLK_a, Key::A},           {SDLK_z, Key::Z},
-                          {SDLK_7, Key::Num7},      {SDLK_KP_ENTER, Key::Return}, {SDLK_CAPSLOCK, Key::Unknown}};
+    const Case cases[] = {{SDLK_SPACE, Key::Space},
+                          {SDLK_ESCAPE, Key::Escape},
+                          {SDLK_F3, Key::F3},
+                          {SDLK_F12, Key::F12},
+                          {SDLK_a, Key::A},
+                          {SDLK_z, Key::Z},
+                          {SDLK_7, Key::Num7},
+                          {SDLK_KP_ENTER, Key::Return},
+                          {SDLK_CAPSLOCK, Key::Unknown}};
     for (const Case& c : cases) EXPECT_EQ(EventPump::TranslateKey(c.sym), c.key) << c.sym;
 
     pump.Handle(KeyEvent(SDL_KEYDOWN, SDLK_SPACE));

@@ -45,7 +45,8 @@ TEST(MainLoopTest, PacerHoldsTheTargetAndCapsStalls) {
         bool vSync;
         double target;
     };
-    const Case cases[] = {{60, false, 1.0 / 60}, {30, true, 1.0 / 30}, {-1, true, 0.0}, {-1, false, 1.0 / 60}};
+    const Case cases[] = {
+        {60, false, 1.0 / 60}, {30, true, 1.0 / 30}, {-1, true, 0.0}, {-1, false, 1.0 / 60}};
     for (const Case& c : cases) {
         FramePacer pacer(c.fps, c.vSync);
         EXPECT_DOUBLE_EQ(pacer.TargetSeconds(), c.target) << c.fps << " " << c.vSync;
@@ -74,7 +75,8 @@ TEST(EngineRuntimeTest, HeadlessRuntimeOwnsTheServicesAndFeedsInjectedInput) {
     scene.CreateObject("Cube").AddComponent<MeshRenderer>(&runtime.Resources().Cube(),
                                                           &runtime.Resources().ParticleMaterial());
     int downs = 0;
-    runtime.Loop().Add(FrameStage::AfterUpdate, [&](float) { downs += runtime.GetInput().PointerDown() ? 1 : 0; });
+    runtime.Loop().Add(FrameStage::AfterUpdate,
+                       [&](float) { downs += runtime.GetInput().PointerDown() ? 1 : 0; });
     runtime.GetInput().InjectPointerDown(10, 10);
     EXPECT_EQ(runtime.Run(3), 3);
     EXPECT_EQ(downs, 1);

@@ -17,8 +17,8 @@ TEST_F(CameraTest, ScreenAxesFollowTheCameraTransformWithoutMirroring) {
     // Camera at z = -10 looking along +z, orthographic size 1, square view.
     const Case cases[] = {
         {{0, 0, 0}, {0.5f, 0.5f, 10.0f}},
-        {{1, 0, 0}, {1.0f, 0.5f, 10.0f}},   // world +x is the screen's right
-        {{0, 1, 0}, {0.5f, 1.0f, 10.0f}},   // orthographic size is half the height
+        {{1, 0, 0}, {1.0f, 0.5f, 10.0f}},  // world +x is the screen's right
+        {{0, 1, 0}, {0.5f, 1.0f, 10.0f}},  // orthographic size is half the height
         {{0, -0.5f, 5}, {0.5f, 0.25f, 15.0f}},
     };
     for (const Case& c : cases) {

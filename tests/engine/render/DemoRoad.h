@@ -20,7 +20,7 @@ struct DemoRoad {
     engine::SceneObject* camera = nullptr;
     engine::SceneObject* ball = nullptr;
     engine::ParticleSystem* burst = nullptr;
-    int objects = 0;  // mesh renderers made
+    int objects = 0;         // mesh renderers made
     glm::vec3 middle{0.0f};  // the middle tile's top
 };
 
@@ -32,7 +32,9 @@ inline void Frame(engine::SceneObject& camera, glm::vec3 target, float size) {
     camera.GetComponent<engine::Camera>()->SetClipPlanes(0.3f, size * 8.0f + 200.0f);
 }
 
-inline glm::vec4 Pastel(float r, float g, float b) { return {r, g, b, 1.0f}; }
+inline glm::vec4 Pastel(float r, float g, float b) {
+    return {r, g, b, 1.0f};
+}
 
 // tiles: road tiles in stretches of 6 alternating +z and +x; walls and diamonds sit along them.
 inline DemoRoad BuildDemoRoad(engine::Scene& scene, engine::RenderResources& res, int tiles) {
@@ -79,7 +81,8 @@ inline DemoRoad BuildDemoRoad(engine::Scene& scene, engine::RenderResources& res
     for (int i = 0; i < tiles; ++i) {
         add("Ground", res.Cube(), ground, p + glm::vec3(0, -5.5f, 0), glm::vec3(1, 10, 1));
         int inStretch = i % 6;
-        if (inStretch == 1) add("Diamond", res.Diamond(), diamond, p + glm::vec3(0, 0.05f, 0), glm::vec3(0.45f), 20.0f);
+        if (inStretch == 1)
+            add("Diamond", res.Diamond(), diamond, p + glm::vec3(0, 0.05f, 0), glm::vec3(0.45f), 20.0f);
         if (inStretch == 5) {
             // Walls close each stretch; every third one is a colour wall, every fifth a cracked one.
             glm::vec3 w = p + dir * 0.4f;
@@ -101,7 +104,8 @@ inline DemoRoad BuildDemoRoad(engine::Scene& scene, engine::RenderResources& res
         p += dir;
     }
 
-    SceneObject& ball = add("Ball", res.Sphere(), ballMat, firstStretchEnd + glm::vec3(0, -0.1f, -2.0f), glm::vec3(0.8f));
+    SceneObject& ball =
+        add("Ball", res.Sphere(), ballMat, firstStretchEnd + glm::vec3(0, -0.1f, -2.0f), glm::vec3(0.8f));
     auto& trail = ball.AddComponent<TrailRenderer>();
     trail.startWidth = 0.6f;
     road.ball = &ball;

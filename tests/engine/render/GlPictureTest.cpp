@@ -17,7 +17,7 @@
 namespace {
 
 class GlPicture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!engine::DisplayAvailable()) GTEST_SKIP() << "no display";
         // The test environment selects SDL's dummy driver for headless tests; this one wants X.
@@ -88,4 +88,6 @@ TEST_F(GlPicture, DemoRoadDrawsInFewBatchesAndLooksLit) {
 // The system's GL driver and session bus keep a few blocks until exit, from libraries that are
 // unloaded by then (so no suppression can name them). Leak checking is off for this binary only;
 // ASan's other checks stay on, and every other test binary checks leaks.
-extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
+extern "C" const char* __lsan_default_options() {
+    return "detect_leaks=0";
+}

@@ -55,6 +55,7 @@ TEST(MeshFactoryTest, QuadFacesMinusZAndShardsRepeatPerSeed) {
 
     Mesh a = MeshFactory::Shard(5), b = MeshFactory::Shard(5), c = MeshFactory::Shard(6);
     ASSERT_EQ(a.Vertices().size(), b.Vertices().size());
-    for (size_t k = 0; k < a.Vertices().size(); ++k) EXPECT_EQ(a.Vertices()[k].position, b.Vertices()[k].position);
+    for (size_t k = 0; k < a.Vertices().size(); ++k)
+        EXPECT_EQ(a.Vertices()[k].position, b.Vertices()[k].position);
     EXPECT_NE(a.Vertices()[0].position, c.Vertices()[0].position);
 }

@@ -9,7 +9,7 @@ using namespace engine;
 namespace {
 
 class ParticleSystemTest : public rendertest::RenderFixture {
-protected:
+  protected:
     ParticleSystem& MakeBurst(ParticleSettings s) {
         SceneObject& fx = scene.CreateObject("Burst");
         fx.GetTransform().SetLocalPosition({1, 2, 3});

@@ -39,7 +39,7 @@ TEST(ProceduralTexturesTest, CracksRepeatForASeedAndDifferAcrossSeeds) {
 }
 
 TEST(ProceduralTexturesTest, PatternsAreDistinctPartialMarks) {
-    const Pattern all[] = {Pattern::Stripes, Pattern::Dots, Pattern::Chevrons,
+    const Pattern all[] = {Pattern::Stripes, Pattern::Dots,  Pattern::Chevrons,
                            Pattern::Checker, Pattern::Rings, Pattern::Cross};
     std::vector<std::vector<uint8_t>> seen;
     for (Pattern p : all) {

@@ -13,7 +13,7 @@
 namespace rendertest {
 
 class RenderFixture : public ::testing::Test {
-protected:
+  protected:
     RenderFixture() {
         scene.SetService<engine::RenderRegistry>(&registry);
         scene.SetService<engine::RenderResources>(&resources);

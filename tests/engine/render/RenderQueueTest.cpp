@@ -13,7 +13,8 @@ TEST_F(RenderQueueTest, ManyObjectsOfOneMeshAndKindAreOneDrawEvenWithOwnColours)
     for (int i = 0; i < 300; ++i) {
         MeshRenderer& r = AddCube({(i % 20) * 0.05f - 0.5f, (i / 20) * 0.05f - 0.5f, 0});
         // Per-object colours (the ball, colour walls) use instances; they still batch.
-        if (i % 3 == 0) r.MaterialInstance()->SetColor(Material::BASE_COLOR, glm::vec4(0.1f * (i % 7), 1, 1, 1));
+        if (i % 3 == 0)
+            r.MaterialInstance()->SetColor(Material::BASE_COLOR, glm::vec4(0.1f * (i % 7), 1, 1, 1));
     }
     const FrameStats& stats = Draw();
     EXPECT_EQ(stats.batches, 1);

@@ -10,7 +10,7 @@ using namespace engine;
 namespace {
 
 class TrailRendererTest : public rendertest::RenderFixture {
-protected:
+  protected:
     TrailRendererTest() {
         ball = &scene.CreateObject("Ball");
         trail = &ball->AddComponent<TrailRenderer>();
@@ -55,7 +55,8 @@ TEST_F(TrailRendererTest, RingKeepsTheNewestPointsWhenFull) {
     trail->time = 100.0f;
     for (size_t i = 0; i < TrailRenderer::MAX_POINTS + 10; ++i) Frame(0.1f);
     EXPECT_EQ(trail->PointCount(), TrailRenderer::MAX_POINTS);
-    EXPECT_FLOAT_EQ(trail->PointAt(TrailRenderer::MAX_POINTS - 1).position.x, ball->GetTransform().Position().x);
+    EXPECT_FLOAT_EQ(trail->PointAt(TrailRenderer::MAX_POINTS - 1).position.x,
+                    ball->GetTransform().Position().x);
     EXPECT_LT(trail->PointAt(0).position.x, trail->PointAt(1).position.x);
 }
 
