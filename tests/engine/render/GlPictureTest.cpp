@@ -85,6 +85,23 @@ TEST_F(GlPicture, DemoRoadDrawsInFewBatchesAndLooksLit) {
     stbi_image_free(px);
 }
 
+TEST_F(GlPicture, LongRoadInViewStaysWithinTheDrawBudget) {
+    engine::RuntimeOptions options;
+    options.headless = false;
+    engine::EngineRuntime runtime(options);
+    ASSERT_TRUE(runtime.Windowed());
+    demo::DemoRoad road = demo::BuildDemoRoad(runtime.GetScene(), runtime.Resources(), 300);
+    demo::Frame(*road.camera, road.middle, 60.0f);
+    const std::filesystem::path out = std::filesystem::path(RICOCHET_SCREENSHOT_DIR) / "long_road.png";
+    std::filesystem::create_directories(out.parent_path());
+    runtime.ScreenshotAfterFrame(3, out.string());
+    EXPECT_EQ(runtime.Run(3), 3);
+    const engine::FrameStats& stats = runtime.GetRenderer().Stats();
+    EXPECT_GE(stats.instances, 300);
+    EXPECT_LE(stats.drawCalls, 50);
+    EXPECT_TRUE(std::filesystem::exists(out));
+}
+
 // The system's GL driver and session bus keep a few blocks until exit, from libraries that are
 // unloaded by then (so no suppression can name them). Leak checking is off for this binary only;
 // ASan's other checks stay on, and every other test binary checks leaks.
