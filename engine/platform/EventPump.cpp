@@ -1,0 +1,159 @@
+#include "engine/platform/EventPump.h"
+
+#include <SDL.h>
+
+#include "engine/core/Application.h"
+#include "engine/input/Input.h"
+
+namespace engine {
+
+EventPump::EventPump(Input& input, Application& app) : _input(input), _app(app) {}
+
+void EventPump::Poll() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) Handle(event);
+}
+
+void EventPump::Handle(const SDL_Event& e) {
+    if (_raw) _raw(e);
+    auto mousePosition = [](int x, int y) { return glm::vec2(static_cast<float>(x), static_cast<float>(y)); };
+    auto touchPosition = [this](float x, float y) { return glm::vec2(x, y) * glm::vec2(_windowSize); };
+    switch (e.type) {
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING:
+            _app.RequestQuit();
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            SetBackground(true);
+            break;
+        case SDL_APP_WILLENTERFOREGROUND:
+        case SDL_APP_DIDENTERFOREGROUND:
+            SetBackground(false);
+            break;
+        case SDL_WINDOWEVENT:
+            HandleWindowEvent(e);
+            break;
+        // SDL copies every touch as a mouse event (which == SDL_TOUCH_MOUSEID) and may copy mouse
+        // events as touches (touchId == SDL_MOUSE_TOUCHID): only the originals count, so one
+        // physical press is one press.
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                _input.OnPointerPressed(mousePosition(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                _input.OnPointerReleased(mousePosition(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID)
+                _input.OnPointerMoved(mousePosition(e.motion.x, e.motion.y));
+            break;
+        case SDL_FINGERDOWN:
+            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+            // Every finger that lands is a tap; the first one down drives the pointer's position.
+            if (_primaryFinger < 0) _primaryFinger = e.tfinger.fingerId;
+            _input.OnPointerPressed(touchPosition(e.tfinger.x, e.tfinger.y));
+            break;
+        case SDL_FINGERMOTION:
+            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || e.tfinger.fingerId != _primaryFinger) break;
+            _input.OnPointerMoved(touchPosition(e.tfinger.x, e.tfinger.y));
+            break;
+        case SDL_FINGERUP:
+            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || e.tfinger.fingerId != _primaryFinger) break;
+            _primaryFinger = -1;
+            _input.OnPointerReleased(touchPosition(e.tfinger.x, e.tfinger.y));
+            break;
+        case SDL_KEYDOWN:
+            _input.OnKeyPressed(TranslateKey(e.key.keysym.sym), e.key.repeat != 0);
+            break;
+        case SDL_KEYUP:
+            _input.OnKeyReleased(TranslateKey(e.key.keysym.sym));
+            break;
+        case SDL_TEXTINPUT:
+            _input.OnText(e.text.text);
+            break;
+        default:
+            break;
+    }
+}
+
+void EventPump::HandleWindowEvent(const SDL_Event& e) {
+    switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            _windowSize = {e.window.data1, e.window.data2};
+            glm::ivec2 pixels = _windowSize;
+            if (SDL_Window* w = SDL_GetWindowFromID(e.window.windowID))
+                SDL_GL_GetDrawableSize(w, &pixels.x, &pixels.y);
+            if (_resize) _resize(_windowSize, pixels);
+            break;
+        }
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            SetFocusLost(true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            SetFocusLost(false);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            SetBackground(true);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            SetBackground(false);
+            break;
+        default:
+            break;
+    }
+}
+
+void EventPump::SetFocusLost(bool lost) {
+    _focusLost = lost;
+    // Keys released while the window was away never arrive: nothing may stay held.
+    if (lost) _input.ReleaseAll();
+    _app.SetPaused(_focusLost || _background);
+}
+
+void EventPump::SetBackground(bool background) {
+    _background = background;
+    if (background) _input.ReleaseAll();
+    _app.SetPaused(_focusLost || _background);
+}
+
+Key EventPump::TranslateKey(int sym) {
+    if (sym >= SDLK_a && sym <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (sym - SDLK_a));
+    if (sym >= SDLK_0 && sym <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Num0) + (sym - SDLK_0));
+    if (sym >= SDLK_F1 && sym <= SDLK_F12)
+        return static_cast<Key>(static_cast<int>(Key::F1) + (sym - SDLK_F1));
+    switch (sym) {
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Key::Return;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_TAB:
+            return Key::Tab;
+        case SDLK_DELETE:
+            return Key::Delete;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_HOME:
+            return Key::Home;
+        case SDLK_END:
+            return Key::End;
+        case SDLK_AC_BACK:
+            return Key::Escape;  // a phone's back button
+        default:
+            return Key::Unknown;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+// Drains SDL's event queue each frame and translates it: pointer (mouse and touch, one physical
+// press counted once), keys and text into Input; quit into Application::RequestQuit; going to the
+// background or losing focus into Application::SetPaused; size changes to the resize listener.
+// Main thread only.
+#include <functional>
+
+#include <glm/glm.hpp>
+
+#include "engine/input/Key.h"
+
+union SDL_Event;
+
+namespace engine {
+
+class Application;
+class Input;
+
+class EventPump {
+  public:
+    using RawListener = std::function<void(const SDL_Event&)>;  // sees every event first (the ImGui layer)
+    using ResizeListener = std::function<void(glm::ivec2 points, glm::ivec2 pixels)>;
+
+    EventPump(Input& input, Application& app);
+
+    // Polls every waiting event (FrameStage::Input, after Input::BeginFrame).
+    void Poll();
+    // Translates one event; Poll calls it, tests call it with events they make.
+    void Handle(const SDL_Event& event);
+
+    void SetRawListener(RawListener listener) { _raw = std::move(listener); }
+    void SetResizeListener(ResizeListener listener) { _resize = std::move(listener); }
+    // Window size in points, to turn a touch's 0..1 coordinates into positions (the window keeps it up
+    // to date through resize events; set it once at start).
+    void SetWindowSize(glm::ivec2 points) { _windowSize = points; }
+
+    static Key TranslateKey(int sdlKeycode);
+
+  private:
+    void HandleWindowEvent(const SDL_Event& event);
+    void SetFocusLost(bool lost);
+    void SetBackground(bool background);
+
+    Input& _input;
+    Application& _app;
+    RawListener _raw;
+    ResizeListener _resize;
+    glm::ivec2 _windowSize{540, 960};
+    int64_t _primaryFinger = -1;  // the touch that moves the pointer; -1 when no finger is down
+    bool _focusLost = false;
+    bool _background = false;
+};
+
+}  // namespace engine

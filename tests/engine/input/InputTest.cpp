@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include "engine/input/Input.h"
+
+using namespace engine;
+
+TEST(InputTest, PressesLastOneFrameWhileHeldStatesCarryOver) {
+    Input input;
+    input.BeginFrame();
+    input.OnPointerPressed({10, 20});
+    input.OnKeyPressed(Key::Space, false);
+    EXPECT_TRUE(input.PointerDown());
+    EXPECT_TRUE(input.PointerHeld());
+    EXPECT_EQ(input.PointerPosition(), glm::vec2(10, 20));
+    EXPECT_TRUE(input.KeyDown(Key::Space));
+    EXPECT_FALSE(input.KeyDown(Key::Escape));
+
+    input.BeginFrame();
+    EXPECT_FALSE(input.PointerDown());
+    EXPECT_TRUE(input.PointerHeld());
+    EXPECT_FALSE(input.KeyDown(Key::Space));
+    EXPECT_TRUE(input.KeyHeld(Key::Space));
+    // Auto-repeat while held is not a new press.
+    input.OnKeyPressed(Key::Space, true);
+    EXPECT_FALSE(input.KeyDown(Key::Space));
+
+    input.OnPointerReleased({11, 21});
+    input.OnKeyReleased(Key::Space);
+    EXPECT_TRUE(input.PointerUp());
+    EXPECT_FALSE(input.PointerHeld());
+    EXPECT_TRUE(input.KeyUp(Key::Space));
+    EXPECT_FALSE(input.KeyHeld(Key::Space));
+    ASSERT_EQ(input.PointerEvents().size(), 1u);
+    EXPECT_EQ(input.PointerEvents()[0].phase, PointerPhase::Up);
+}
+
+TEST(InputTest, InjectedInputBelongsToTheNextFrame) {
+    Input input;
+    input.BeginFrame();
+    input.InjectPointerDown(5, 6);
+    input.InjectKeyDown(Key::F3);
+    input.InjectText("ab");
+    EXPECT_FALSE(input.PointerDown());  // a bot tapping during a frame is seen by the next one
+    EXPECT_FALSE(input.KeyDown(Key::F3));
+
+    input.BeginFrame();
+    EXPECT_TRUE(input.PointerDown());
+    EXPECT_EQ(input.PointerPosition(), glm::vec2(5, 6));
+    EXPECT_TRUE(input.KeyDown(Key::F3));
+    EXPECT_FALSE(input.KeyHeld(Key::F3));  // an injected key is pressed and released at once
+    EXPECT_EQ(input.TextInput(), "ab");
+    ASSERT_EQ(input.PointerEvents().size(), 1u);
+    EXPECT_EQ(input.PointerEvents()[0].phase, PointerPhase::Down);
+
+    input.BeginFrame();
+    EXPECT_FALSE(input.PointerDown());
+    EXPECT_FALSE(input.KeyDown(Key::F3));
+    EXPECT_TRUE(input.TextInput().empty());
+    EXPECT_TRUE(input.PointerEvents().empty());
+}
+
+TEST(InputTest, TextIsCutOnACharacterBoundaryAndEventsAreBounded) {
+    Input input;
+    input.BeginFrame();
+    std::string filler(Input::MAX_TEXT_BYTES - 1, 'x');
+    input.OnText(filler);
+    input.OnText("\xE3\x81\x82");  // a three-byte character with one byte of room: dropped whole
+    EXPECT_EQ(input.TextInput().size(), Input::MAX_TEXT_BYTES - 1);
+
+    for (size_t i = 0; i < Input::MAX_POINTER_EVENTS + 5; ++i) input.OnPointerMoved({1, 1});
+    EXPECT_EQ(input.PointerEvents().size(), Input::MAX_POINTER_EVENTS);
+}
+
+TEST(InputTest, ReleaseAllLetsNothingStayHeld) {
+    Input input;
+    input.BeginFrame();
+    input.OnPointerPressed({1, 2});
+    input.OnKeyPressed(Key::A, false);
+    input.ReleaseAll();
+    EXPECT_FALSE(input.PointerHeld());
+    EXPECT_FALSE(input.KeyHeld(Key::A));
+    EXPECT_TRUE(input.KeyUp(Key::A));
+    EXPECT_TRUE(input.PointerUp());
+}
