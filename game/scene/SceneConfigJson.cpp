@@ -1,0 +1,365 @@
+#include "game/scene/SceneConfigJson.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <utility>
+
+#include "engine/audio/SynthPatchJson.h"
+#include "game/scene/ConfigReader.h"
+
+namespace game {
+namespace {
+
+constexpr size_t MAX_PALETTE = 10;  // indices 1..9; 10 is the grey of broken walls
+
+WallType ReadWallType(ConfigReader& r, const std::string& key) {
+    const std::string name = r.String(key);
+    for (WallType t : {WallType::Normal, WallType::Color, WallType::Broken, WallType::Gate})
+        if (WallTypeName(t) == name) return t;
+    r.Fail(key, "must be one of Normal, Color, Broken, Gate, got '" + name + "'");
+}
+
+engine::RigidbodyConstraints ReadConstraints(ConfigReader& r, const std::string& key) {
+    using C = engine::RigidbodyConstraints;
+    static const std::pair<const char*, C> NAMES[] = {
+        {"None", C::None},
+        {"FreezePositionX", C::FreezePositionX},
+        {"FreezePositionY", C::FreezePositionY},
+        {"FreezePositionZ", C::FreezePositionZ},
+        {"FreezeRotationX", C::FreezeRotationX},
+        {"FreezeRotationY", C::FreezeRotationY},
+        {"FreezeRotationZ", C::FreezeRotationZ},
+        {"FreezePosition", C::FreezePosition},
+        {"FreezeRotation", C::FreezeRotation},
+        {"FreezeAll", C::FreezeAll},
+    };
+    const nlohmann::json& list = r.Value(key);
+    if (!list.is_array()) r.Fail(key, "must be a list of constraint names");
+    C result = C::None;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const std::string at = r.PathOf(key) + "[" + std::to_string(i) + "]";
+        bool known = false;
+        if (list[i].is_string())
+            for (auto& [name, flag] : NAMES)
+                if (list[i].get<std::string>() == name) {
+                    result = result | flag;
+                    known = true;
+                }
+        if (!known) throw ConfigError(at + " must be a constraint name such as FreezePositionY or FreezeRotation");
+    }
+    return result;
+}
+
+PitchedSoundRef ReadPitched(ConfigReader r) {
+    PitchedSoundRef p;
+    p.S = r.String("S");
+    p.Pitches = r.Floats("Pitches", 1, 0.05f, 8.0f);
+    r.Finish();
+    return p;
+}
+
+std::vector<SoundRef> ReadSoundList(ConfigReader& r, const std::string& key) {
+    const nlohmann::json& list = r.Value(key);
+    if (!list.is_array() || list.empty()) r.Fail(key, "must be a list of at least one sound design name");
+    std::vector<SoundRef> out;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (!list[i].is_string()) throw ConfigError(r.PathOf(key) + "[" + std::to_string(i) + "] must be a text");
+        out.push_back(list[i].get<std::string>());
+    }
+    return out;
+}
+
+std::vector<PitchedSoundRef> ReadPitchedList(ConfigReader& r, const std::string& key) {
+    const nlohmann::json& list = r.Value(key);
+    if (!list.is_array() || list.empty()) r.Fail(key, "must be a list of at least one {S, Pitches}");
+    std::vector<PitchedSoundRef> out;
+    for (size_t i = 0; i < list.size(); ++i)
+        out.push_back(ReadPitched(ConfigReader(list[i], r.PathOf(key) + "[" + std::to_string(i) + "]")));
+    return out;
+}
+
+EffectConfig ReadEffect(ConfigReader r) {
+    EffectConfig e;
+    e.count = r.Int("count", 1, 512);
+    e.lifetime = r.Float("lifetime", 0.01f, 10.0f);
+    e.speedMin = r.Float("speedMin", 0.0f);
+    e.speedMax = r.Float("speedMax", e.speedMin);
+    e.startSize = r.Float("startSize", 0.0f);
+    e.gravity = r.Float("gravity");
+    e.colors = r.Colors("colors", 1);
+    r.Finish();
+    return e;
+}
+
+GeneratorSettingParams ReadGenerator(ConfigReader r) {
+    GeneratorSettingParams p;
+    p.ColorWallColors = r.Colors("ColorWallColors", 2, MAX_PALETTE);
+    p.DebugGenerator = r.Bool("DebugGenerator");
+    p.FixWallSpawnType = ReadWallType(r, "FixWallSpawnType");
+    p.MaxRoad = r.Int("MaxRoad", 1);
+    p.LevelOfStage = r.Int("LevelOfStage", 2, 4);
+    p.maxProbability = r.Float("maxProbability", 0.0f, 1.0f);
+    p.isCircular = r.Bool("isCircular");
+    p.PlayerInitSpeed = r.Float("PlayerInitSpeed", 0.1f);
+    p.PlayerMaxSpeed = r.Float("PlayerMaxSpeed", p.PlayerInitSpeed);
+    p.PlayerInitialMovingSpeedIncrement = r.Float("PlayerInitialMovingSpeedIncrement", 0.0f);
+    r.Finish();
+    if (std::string problem = GeneratorSettingProblem(p); !problem.empty())
+        throw ConfigError(r.Path() + "." + problem);
+    return p;
+}
+
+PlayerConfig ReadPlayer(ConfigReader r) {
+    PlayerConfig p;
+    p.startPosition = r.Vec3("startPosition");
+    p.radius = r.Float("radius", 0.05f, 0.5f);
+    p.color = r.Color("color");
+    p.constraints = ReadConstraints(r, "constraints");
+    p.PlayerFall = r.String("PlayerFall");
+    p.EffectBall = ReadEffect(r.Object("EffectBall"));
+    p.EffectStar = ReadEffect(r.Object("EffectStar"));
+    ConfigReader trail = r.Object("RainbowTrail");
+    p.RainbowTrail.time = trail.Float("time", 0.01f, 10.0f);
+    p.RainbowTrail.startWidth = trail.Float("startWidth", 0.0f);
+    p.RainbowTrail.endWidth = trail.Float("endWidth", 0.0f);
+    trail.Finish();
+    r.Finish();
+    return p;
+}
+
+GroundConfig ReadGround(ConfigReader r) {
+    GroundConfig g;
+    g.scale = r.Vec3("scale");
+    // A revived tile rises to a Y scale of exactly 10, so a tile of any other height would come back
+    // changed; the width and depth are one tile by definition of the grid.
+    if (g.scale.y != 10.0f) r.Fail("scale", "must have a height (y) of 10, the height tiles rise back to on revive");
+    if (g.scale.x <= 0.0f || g.scale.x > 1.0f || g.scale.z <= 0.0f || g.scale.z > 1.0f)
+        r.Fail("scale", "must have x and z in (0, 1]: tiles lie one unit apart");
+    g.color = r.Color("color");
+    r.Finish();
+    return g;
+}
+
+glm::vec3 PositiveSize(ConfigReader& r, const std::string& key) {
+    glm::vec3 s = r.Vec3(key);
+    if (s.x <= 0.0f || s.y <= 0.0f || s.z <= 0.0f) r.Fail(key, "must be above 0 on every axis");
+    return s;
+}
+
+BrokenWallConfig ReadBrokenWall(ConfigReader r) {
+    BrokenWallConfig b;
+    b.color = r.Color("color");
+    b.crackColor = r.Color("crackColor");
+    b.crackTextures = r.Int("crackTextures", 1, 8);
+    b.crackSeed = static_cast<uint32_t>(r.Int("crackSeed", 0));
+    b.BrakeScales = r.Floats("BrakeScales", 0, 0.01f, 10.0f);
+    if (b.BrakeScales.size() < static_cast<size_t>(b.crackTextures))
+        r.Fail("BrakeScales", "needs one entry per crack stage (" + std::to_string(b.crackTextures) + ")");
+    b._brakePower = r.Vec2("_brakePower");
+    if (b._brakePower.x < 0.0f || b._brakePower.y < b._brakePower.x)
+        r.Fail("_brakePower", "must be [low, high] with 0 <= low <= high");
+    b.CrackSound = ReadPitched(r.Object("CrackSound"));
+    b.BrokenSound = r.String("BrokenSound");
+    ConfigReader f = r.Object("fragments");
+    b.fragments.columns = f.Int("columns", 1, 8);
+    b.fragments.rows = f.Int("rows", 1, 8);
+    b.fragments.mass = f.Float("mass", 0.01f);
+    f.Finish();
+    r.Finish();
+    return b;
+}
+
+ColorGateConfig ReadGate(ConfigReader r) {
+    ColorGateConfig g;
+    g.triggerSize = PositiveSize(r, "triggerSize");
+    g.panelSize = PositiveSize(r, "panelSize");
+    g.panelY = r.Float("panelY");
+    g.shutterSize = PositiveSize(r, "shutterSize");
+    g.shutterRailY = r.Float("shutterRailY");
+    g.shutterRestPosition = r.Vec3("shutterRestPosition");
+    g.shutterColor = r.Color("shutterColor");
+    g.PassRoad = r.String("PassRoad");
+    g.BanRoad = r.String("BanRoad");
+    g.BounceSound = r.String("BounceSound");
+    r.Finish();
+    return g;
+}
+
+DiamondConfig ReadDiamond(ConfigReader r) {
+    DiamondConfig d;
+    d.RotateAmount = r.Float("RotateAmount");
+    d.size = PositiveSize(r, "size");
+    d.triggerRadius = r.Float("triggerRadius", 0.05f, 1.0f);
+    // A generated diamond is worth 1 to 3 coins and takes its look from entry value - 1.
+    d.DiamondValues = r.Colors("DiamondValues", 3);
+    d.GetCoin = r.String("GetCoin");
+    r.Finish();
+    return d;
+}
+
+CameraConfig ReadCamera(ConfigReader r) {
+    CameraConfig c;
+    c.restPosition = r.Vec3("restPosition");
+    c.yaw = r.Float("yaw", -360.0f, 360.0f);
+    c.pitch = r.Float("pitch", 1.0f, 90.0f);
+    c.orthographicSize = r.Float("orthographicSize", 0.5f);
+    c.nearClip = r.Float("nearClip");
+    c.farClip = r.Float("farClip");
+    if (c.farClip <= c.nearClip) r.Fail("farClip", "must be beyond nearClip");
+    c.timeToMoveCamera = r.Float("timeToMoveCamera", 0.0f, 10.0f);
+    c.timeToFixCamera = r.Float("timeToFixCamera", 0.0f, 10.0f);
+    c.FocusSize = r.Float("FocusSize", 0.5f);
+    c.Duration = r.Float("Duration", 0.0f, 10.0f);
+    r.Finish();
+    return c;
+}
+
+BackdropConfig ReadBackdrop(ConfigReader r) {
+    BackdropConfig b;
+    b.TopColors = r.Colors("TopColors", 1);
+    b.BottomColors = r.Colors("BottomColors", 1);
+    if (b.BottomColors.size() != b.TopColors.size())
+        r.Fail("BottomColors", "must have as many entries as TopColors (" + std::to_string(b.TopColors.size()) + ")");
+    r.Finish();
+    return b;
+}
+
+PlayAreaConfig ReadPlayArea(ConfigReader r) {
+    PlayAreaConfig p;
+    p.size = PositiveSize(r, "size");
+    p.offset = r.Vec3("offset");
+    r.Finish();
+    return p;
+}
+
+std::map<std::string, engine::SynthPatch> ReadDesigns(ConfigReader r, const nlohmann::json& json) {
+    std::map<std::string, engine::SynthPatch> designs;
+    for (auto it = json.begin(); it != json.end(); ++it) {
+        engine::SynthPatch patch;
+        // A design is named by its key; the clip it renders into takes that name unless it says otherwise.
+        nlohmann::json design = r.Value(it.key());
+        if (design.is_object() && !design.contains("name")) design["name"] = it.key();
+        std::string problem = engine::ReadSynthPatch(design, patch);
+        if (!problem.empty()) r.Fail(it.key(), "is not a sound design: " + problem);
+        designs.emplace(it.key(), std::move(patch));
+    }
+    if (designs.empty()) throw ConfigError(r.Path() + " needs at least one sound design");
+    return designs;
+}
+
+// Every cue must name a design the file has.
+void CheckSoundRefs(const SceneConfig& c) {
+    auto check = [&](const SoundRef& ref, const std::string& path) {
+        if (!c.soundDesigns.count(ref)) throw ConfigError(path + " names no sound design '" + ref + "'");
+    };
+    auto checkList = [&](const std::vector<SoundRef>& refs, const std::string& path) {
+        for (size_t i = 0; i < refs.size(); ++i) check(refs[i], path + "[" + std::to_string(i) + "]");
+    };
+    auto checkPitchedList = [&](const std::vector<PitchedSoundRef>& refs, const std::string& path) {
+        for (size_t i = 0; i < refs.size(); ++i) check(refs[i].S, path + "[" + std::to_string(i) + "].S");
+    };
+    check(c.Player.PlayerFall, "Player.PlayerFall");
+    check(c.ColorWall.ChangeColorSound, "ColorWall.ChangeColorSound");
+    check(c.BrokenWall.CrackSound.S, "BrokenWall.CrackSound.S");
+    check(c.BrokenWall.BrokenSound, "BrokenWall.BrokenSound");
+    check(c.ColorGate.PassRoad, "ColorGate.PassRoad");
+    check(c.ColorGate.BanRoad, "ColorGate.BanRoad");
+    check(c.ColorGate.BounceSound, "ColorGate.BounceSound");
+    check(c.Diamond.GetCoin, "Diamond.GetCoin");
+    check(c.SoundManager.randomGround, "SoundManager.randomGround");
+    check(c.SoundManager.gameOver, "SoundManager.gameOver");
+    checkList(c.SoundComponent.TouchPlayer, "SoundComponent.TouchPlayer");
+    check(c.SoundComponent.PassRoad.S, "SoundComponent.PassRoad.S");
+    checkPitchedList(c.SoundComponent.Combo, "SoundComponent.Combo");
+}
+
+SceneConfig Read(const nlohmann::json& json) {
+    ConfigReader top(json, "");
+    SceneConfig c;
+    c.GeneratorSettings = ReadGenerator(top.Object("GeneratorSettingParams"));
+    {
+        ConfigReader coins = top.Object("CoinManager");
+        c.INITIAL_COINS = coins.Int("INITIAL_COINS", 0);
+        coins.Finish();
+    }
+    c.Player = ReadPlayer(top.Object("Player"));
+    c.Ground = ReadGround(top.Object("Ground"));
+    {
+        ConfigReader wall = top.Object("BaseWall");
+        c.BaseWall.size = PositiveSize(wall, "size");
+        c.BaseWall.color = wall.Color("color");
+        wall.Finish();
+    }
+    {
+        ConfigReader wall = top.Object("ColorWall");
+        c.ColorWall.ChangeColorSound = wall.String("ChangeColorSound");
+        wall.Finish();
+    }
+    c.BrokenWall = ReadBrokenWall(top.Object("BrokenWall"));
+    c.ColorGate = ReadGate(top.Object("ColorGate"));
+    c.Diamond = ReadDiamond(top.Object("Diamond"));
+    c.Camera = ReadCamera(top.Object("Camera"));
+    c.GradientBackground = ReadBackdrop(top.Object("GradientBackground"));
+    c.PlayArea = ReadPlayArea(top.Object("PlayArea"));
+    {
+        ConfigReader sm = top.Object("SoundManager");
+        c.SoundManager.maxSimultaneousSounds = sm.Int("maxSimultaneousSounds", 1, 32);
+        c.SoundManager.randomGround = sm.String("randomGround");
+        c.SoundManager.gameOver = sm.String("gameOver");
+        sm.Finish();
+    }
+    {
+        ConfigReader sc = top.Object("SoundComponent");
+        c.SoundComponent.TouchPlayer = ReadSoundList(sc, "TouchPlayer");
+        c.SoundComponent.PassRoad = ReadPitched(sc.Object("PassRoad"));
+        c.SoundComponent.Combo = ReadPitchedList(sc, "Combo");
+        sc.Finish();
+    }
+    c.soundDesigns = ReadDesigns(top.Object("sounds"), top.Value("sounds"));
+    top.Finish();
+    CheckSoundRefs(c);
+    return c;
+}
+
+}  // namespace
+
+std::string ReadSceneConfig(const nlohmann::json& json, SceneConfig& config) {
+    try {
+        config = Read(json);
+    } catch (const ConfigError& e) {
+        return e.what();
+    }
+    return {};
+}
+
+std::string LoadSceneConfig(const std::filesystem::path& file, SceneConfig& config) {
+    std::ifstream in(file);
+    if (!in) return "cannot open the scene file " + file.string();
+    nlohmann::json json = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
+    if (json.is_discarded()) return "the scene file " + file.string() + " is not valid JSON";
+    std::string problem = ReadSceneConfig(json, config);
+    if (!problem.empty()) return file.filename().string() + ": " + problem;
+    return {};
+}
+
+std::filesystem::path DefaultSceneFile() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (const char* dir = std::getenv("RICOCHET_ASSETS"); dir && *dir) {
+        fs::path p = fs::path(dir) / "scene.json";
+        if (fs::exists(p, ec)) return p;
+    }
+    fs::path here = fs::current_path(ec);
+    for (int up = 0; up <= 3 && !here.empty(); ++up) {
+        fs::path p = here / "assets" / "scene.json";
+        if (fs::exists(p, ec)) return p;
+        here = here.parent_path();
+    }
+#ifdef RICOCHET_SOURCE_ASSETS
+    fs::path p = fs::path(RICOCHET_SOURCE_ASSETS) / "scene.json";
+    if (fs::exists(p, ec)) return p;
+#endif
+    return {};
+}
+
+}  // namespace game
