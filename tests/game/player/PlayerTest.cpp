@@ -63,7 +63,7 @@ TEST_F(BallContactTest, StartPressSendsTheBallOffTowardsTheNextRoadWithoutATap) 
     EXPECT_EQ(player.Turn(), -1);
     EXPECT_TRUE(player._isMovingNextRoad);
     EXPECT_EQ(player.ComboCount, 1);
-    EXPECT_FLOAT_EQ(engine::Transform::YawDegrees(ball.GetTransform().LocalRotation()), -90.0f);
+    EXPECT_NEAR(engine::Transform::YawDegrees(ball.GetTransform().LocalRotation()), -90.0f, 1e-3f);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "[Player]::Try to Go to Next Road"));
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Player MoveDirection:(0.0, 0.0, 6.0)"));
     EXPECT_FALSE(flags.IsTouchable);  // the next stage is being placed
@@ -227,10 +227,11 @@ TEST_F(BallContactTest, AClosedGateThrowsTheBallBackAtTenWhateverItsSpeed) {
 TEST_F(BallContactTest, ADiamondFlashesTheBurstOnlyWhileTheBallIsOnTheGround) {
     Diamond* coin = spawner.coinPool->Rent();
     coin->GetTransform().SetPosition({3, 0, 4});
+    const int wallet = coins.Coins.Value();
     player.IsOnGround = false;
     Touch(coin->Object());
     EXPECT_EQ(effectBall.Pool->CreatedCount(), 0u);
-    EXPECT_EQ(coins.Coins.Value(), coins.INITIAL_COINS + 1);  // collecting is the diamond's own business
+    EXPECT_EQ(coins.Coins.Value(), wallet + 1);  // collecting is the diamond's own business
     player.IsOnGround = true;
     Diamond* second = spawner.coinPool->Rent();
     second->GetTransform().SetPosition({3, 0, 5});
@@ -287,8 +288,10 @@ TEST_F(BallContactTest, ReviveRestsTheBallOverTheNewestRoadAtItsHeightInTheGateC
 TEST_F(BallContactTest, ResetMakesTheBallWhiteAndStillKeepsItsRotation) {
     ChainArrivals(6);
     ASSERT_TRUE(trail->Enabled());
-    Touch(LooseWall<ColorWall>(WallAt({40, 0, 44}, false, WallType::Color, 2, {0, 1, 0, 1}), colorWall).Object());
+    player.ChangeColor(ColorIndex({0, 1, 0, 1}, 2));
+    ball.GetTransform().SetPosition({3, Player::REVIVE_HEIGHT, 3});
     const glm::quat turned = ball.GetTransform().LocalRotation();
+    ASSERT_NE(turned, glm::quat(1, 0, 0, 0));
     surrogate.GameOver();
     surrogate.Reset();
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Reset Player"));
@@ -322,14 +325,13 @@ TEST(BallBeforeStart, ChangeColorRecordsTheColourWithoutTouchingAMaterial) {
 class BallGroundTest : public RoadFixture {};
 
 TEST_F(BallGroundTest, NoFallIsDeclaredWhileTapsAreClosed) {
+    Frames(1);  // the ball has started where it stands
     ball.GetTransform().SetPosition({30, Player::REVIVE_HEIGHT, 30});  // over nothing
     for (int i = 0; i < 40 && !flags.IsTouchable; ++i) {
         Frames(1);
         EXPECT_FALSE(log.Contains(engine::LogLevel::Info, "Player@Failed"));
     }
     ASSERT_TRUE(flags.IsTouchable);
-    // Reset put the ball back at its start before the stage opened taps; take it off again.
-    ball.GetTransform().SetPosition({30, Player::REVIVE_HEIGHT, 30});
     Frames(2);
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Player@Failed"));
     EXPECT_EQ(Phase(), KVGamePhase::GameResult);

@@ -225,6 +225,20 @@ public:
         for (const auto& c : other.Components()) c->OnTriggerEnter(ball);
     }
 
+    // Only the other object's side of a contact with the ball (its own handlers).
+    void Hit(engine::SceneObject& other) {
+        for (const auto& c : other.Components()) c->OnTriggerEnter(ball);
+    }
+    // The other object's volume leaving `area` (the play area when tagged "OutOfArea").
+    void Leave(engine::SceneObject& other, engine::SceneObject& area) {
+        for (const auto& c : other.Components()) c->OnTriggerExit(area);
+    }
+    engine::SceneObject& PlayArea() {
+        engine::SceneObject& area = scene.CreateObject("PlayArea");
+        area.SetTag(std::string(KVTags::OutOfArea));
+        return area;
+    }
+
     // Names of the sound records played since the last call (the sound manager's trace).
     std::vector<std::string> Heard() {
         std::vector<std::string> names;
