@@ -57,8 +57,9 @@ public:
     // One wall pool per kind: Normal, Color, Broken (a Gate wall is rented from Color).
     std::map<WallType, std::unique_ptr<WallPool>> WallDic;
 
-    // Designer-set diamond looks by value: entry k - 1 for a diamond worth k. Not owned.
-    std::vector<const engine::Material*> DiamondValues;
+    // Designer-set diamond looks by value: entry k - 1 for a diamond worth k; set as the shared
+    // material of the diamond's renderer. Not owned (the scene's materials).
+    std::vector<engine::Material*> DiamondValues;
 
     GeneratorSettingParams GeneratorSettings;  // designer-set; read by KVSurrogate
 
