@@ -10,6 +10,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Wiring.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/routine/StartRoutine.h"
 #include "game/core/GameFlagManager.h"
 #include "game/core/KVSurrogate.h"
@@ -64,16 +66,25 @@ struct StageTemplates {
     engine::Template groundTemplate = StageTemplate("Ground", {1, 10, 1}, KVTags::GroundTag,
                                                     [](engine::SceneObject& o) { o.AddComponent<Ground>(); });
     engine::Template diamondTemplate = StageTemplate("Diamond", {0.5f, 0.5f, 0.5f}, KVTags::CoinTAG,
-                                                     [](engine::SceneObject& o) { o.AddComponent<Diamond>(); });
+                                                     [](engine::SceneObject& o) {
+                                                         o.AddComponent<engine::MeshRenderer>();
+                                                         o.AddComponent<Diamond>();
+                                                     });
 
 
-    void AssignTo(StageSpawner& spawner) const {
+    // Diamond looks by value (1, 2, 3), as the scene's materials.
+    engine::Material diamondLook1{"diamond1", engine::ShaderKind::Lit};
+    engine::Material diamondLook2{"diamond2", engine::ShaderKind::Lit};
+    engine::Material diamondLook3{"diamond3", engine::ShaderKind::Lit};
+
+    void AssignTo(StageSpawner& spawner) {
         spawner._wallTemplate = &wallTemplate;
         spawner._colorWallTemplate = &colorWallTemplate;
         spawner._brokenWallTemplate = &brokenWallTemplate;
         spawner._gateTemplate = &gateTemplate;
         spawner._groundTemplate = &groundTemplate;
         spawner._diamondTemplate = &diamondTemplate;
+        spawner.DiamondValues = {&diamondLook1, &diamondLook2, &diamondLook3};
     }
 };
 

@@ -112,7 +112,7 @@ TEST_F(StageSpawnerTest, GateOnlyForAGateWallWhichComesFromTheColourPool) {
     EXPECT_EQ(Active<ColorGate>()[0]->GetTransform().Parent(), &spawner.GetTransform());  // never re-parented
 }
 
-TEST_F(StageSpawnerTest, DiamondsFollowTheirSpawnRatio) {
+TEST_F(StageSpawnerTest, DiamondsFollowTheirSpawnRatioAndWearTheLookOfTheirValue) {
     Frames(PRELOAD_FRAMES);
     // Ratio 1 never places one, whatever the draws; ratio 0 places one unless the draw is exactly 0.
     const std::vector<CoinParams> never{{{0, -5.5f, 3}, 1, 1.0f}, {{1, -5.5f, 3}, 2, 1.0f}, {{2, -5.5f, 3}, 3, 1.0f}};
@@ -127,6 +127,7 @@ TEST_F(StageSpawnerTest, DiamondsFollowTheirSpawnRatio) {
     std::vector<Diamond*> diamonds = Active<Diamond>();
     ASSERT_EQ(diamonds.size(), 1u);
     EXPECT_EQ(diamonds[0]->Amount, 3);
+    EXPECT_EQ(diamonds[0]->Object().GetComponent<engine::MeshRenderer>()->SharedMaterial(), &diamondLook3);
     EXPECT_EQ(diamonds[0]->GetTransform().Position(), glm::vec3(4, 0, 3));
 }
 

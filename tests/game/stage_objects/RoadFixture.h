@@ -54,12 +54,12 @@ inline Sound Named(const char* name) {
     return s;
 }
 
-// Looks and services that must outlive the scene: declared (as a base) before it.
+// Looks and services that must outlive the scene: declared (as a base) before it. The tweens,
+// timers and routines come with GameServices.
 struct RoadAssets {
     static constexpr int CRACK_STAGES = 3;
     static constexpr int FRAGMENTS = 4;
 
-    engine::TweenManager tweens;
     engine::Input input;
     engine::Material ballMaterial{"Ball", engine::ShaderKind::Lit};
     engine::Material wallMaterial{"Wall", engine::ShaderKind::Lit};
@@ -174,8 +174,6 @@ public:
     explicit RoadFixture(Physics mode = Physics::Stepped) {
         loop.Add(engine::FrameStage::Input, [this](float) { input.BeginFrame(); });
         scene.SetService(&input);
-        tweens.Attach(loop);
-        scene.SetService(&tweens);
         if (mode == Physics::Stepped) {
             physics.Attach(loop);
         } else {
