@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Wiring.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/routine/StartRoutine.h"
 #include "engine/routine/Wait.h"
 #include "game/core/GameTrace.h"
@@ -130,11 +131,18 @@ void StageSpawner::SpawnGold(const CoinParams& param, engine::Transform* parent)
     if (GetScene().GetRandom().Value() <= param.CoinSpawnRatio) return;
     Diamond* diamond = coinPool ? coinPool->Rent() : nullptr;
     if (!diamond) return;
-    // TODO(render): give the diamond's renderer DiamondValues[param.CoinRaise - 1] once engine/render
-    // has landed (MeshRenderer / Material).
+    ApplyDiamondLook(*diamond, param.CoinRaise);
     diamond->GetTransform().SetPosition(param.SpawnPos + glm::vec3(0.0f, COIN_LIFT, 0.0f));
     diamond->GetTransform().SetParent(parent);
     diamond->Amount = param.CoinRaise;
+}
+
+void StageSpawner::ApplyDiamondLook(Diamond& diamond, int coinRaise) const {
+    // A value without a look keeps the diamond's previous one: the generator and the scene agree
+    // on at least three looks, so this is a set-up slip, not a run-time case.
+    if (coinRaise < 1 || static_cast<size_t>(coinRaise) > DiamondValues.size()) return;
+    if (auto* renderer = diamond.Object().GetComponentInChildren<engine::MeshRenderer>())
+        renderer->SetSharedMaterial(DiamondValues[static_cast<size_t>(coinRaise) - 1]);
 }
 
 }  // namespace game

@@ -32,6 +32,7 @@ class Wiring;
 
 namespace game {
 
+class Diamond;
 class KVSurrogate;
 
 class StageSpawner : public engine::Component {
@@ -92,6 +93,7 @@ public:
 private:
     engine::Routine SpawnGround(SharedArray<GroundParams> param, engine::Transform* parent);
     void SpawnGold(const CoinParams& param, engine::Transform* parent);
+    void ApplyDiamondLook(Diamond& diamond, int coinRaise) const;
     engine::Routine PreloadWait();
     bool AllPreloaded() const;
 
