@@ -95,8 +95,9 @@ TEST_F(PickupTest, TwoQuickPickupsPlayTwoBurstsThatEachComeBackOnce) {
 
 TEST_F(PickupTest, TheStartAfterAResultReturnsEveryDiamondAndTileStillOnTheRoad) {
     Placed(2);
-    ASSERT_FALSE(Active<Ground>().empty());
     surrogate.GameStart();
+    RunUntilTouchable();  // the second stage is on the road too (a run only ends while taps are open)
+    ASSERT_GT(Active<Ground>().size(), 6u);
     surrogate.GameOver();
     surrogate.Reset();
     EXPECT_TRUE(Active<Diamond>().empty());
@@ -134,7 +135,7 @@ TEST_F(TileTest, ATileLeavingThePlayAreaGoesStraightBackToItsPool) {
 
 TEST_F(TileTest, AResultSinksTheRoadAndAReviveRaisesEveryTileToTen) {
     const std::vector<Ground*> road = Active<Ground>();
-    Ground* pooled = Pooled().front();
+    Ground* pooled = Pooled().back();  // the last to be rented
     surrogate.GameStart();
     surrogate.GameOver();
     for (Ground* g : road) EXPECT_TRUE(g->EraseCache().IsActive());

@@ -167,6 +167,9 @@ public:
     SoundManager& sound = scene.CreateObject("SoundManager").AddComponent<SoundManager>();
     SoundComponent& cues = scene.CreateObject("SoundComponent").AddComponent<SoundComponent>();
     RankingController& ranking = scene.CreateObject("RankingController").AddComponent<RankingController>();
+    // Set while the ball is built, so declared before it.
+    engine::ParticleSystem* star = nullptr;
+    engine::TrailRenderer* trail = nullptr;
     EffectPoolMono& effectBall = AddEffectBall();
     Player& player = AddPlayer();
     engine::SceneObject& ball = player.Object();
@@ -272,9 +275,6 @@ public:
                              glm::vec4 colour = glm::vec4(1.0f), int hp = 0, bool hasGate = false) {
         return WallParams(position, glm::quat(1, 0, 0, 0), nextRoad, type, index, colour, hp, hasGate);
     }
-
-    engine::ParticleSystem* star = nullptr;
-    engine::TrailRenderer* trail = nullptr;
 
 private:
     EffectPoolMono& AddEffectBall() {
