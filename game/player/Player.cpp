@@ -40,14 +40,16 @@ const ::game::ColorIndex WHITE{glm::vec4(1.0f), 0};
 // "(x, y, z)" with one decimal, as every vector in the game's log lines.
 std::string VectorText(const glm::vec3& v) {
     char text[96];
-    std::snprintf(text, sizeof(text), "(%.1f, %.1f, %.1f)", static_cast<double>(v.x), static_cast<double>(v.y),
-                  static_cast<double>(v.z));
+    std::snprintf(text, sizeof(text), "(%.1f, %.1f, %.1f)", static_cast<double>(v.x),
+                  static_cast<double>(v.y), static_cast<double>(v.z));
     return text;
 }
 
 }  // namespace
 
-void Player::Wire(engine::Wiring& wiring) { wiring.Require(_surrogate, "Player._surrogate"); }
+void Player::Wire(engine::Wiring& wiring) {
+    wiring.Require(_surrogate, "Player._surrogate");
+}
 
 void Player::Inject(const GeneratorSettingParams& param) {
     maxSpeedOfPlayer = param.PlayerMaxSpeed;
@@ -63,7 +65,8 @@ void Player::Start() {
     if (_rb) _resetConstraints = _rb->Constraints();
     // GameStart arrives at once: the ball is reset before its first frame.
     if (_surrogate && _surrogate->Manager)
-        _phase = _surrogate->Manager->GamePhase.Subscribe([this](const KVGamePhase& phase) { PhaseChanged(phase); });
+        _phase = _surrogate->Manager->GamePhase.Subscribe(
+            [this](const KVGamePhase& phase) { PhaseChanged(phase); });
 }
 
 void Player::OnDestroy() {
@@ -170,9 +173,10 @@ void Player::PlayerRevive() {
     }
     _fade.Kill();
     engine::Material* material = _material;
-    _fade = tweens->ToAlpha([material] { return material->GetColor(engine::Material::BASE_COLOR); },
-                            [material](const glm::vec4& c) { material->SetColor(engine::Material::BASE_COLOR, c); },
-                            1.0f, REVIVE_FADE_SECONDS);
+    _fade = tweens->ToAlpha(
+        [material] { return material->GetColor(engine::Material::BASE_COLOR); },
+        [material](const glm::vec4& c) { material->SetColor(engine::Material::BASE_COLOR, c); }, 1.0f,
+        REVIVE_FADE_SECONDS);
 }
 
 // ---- ground check ----
@@ -202,7 +206,9 @@ void Player::FixedUpdate() {
 
 // ---- speed and colour ----
 
-void Player::IncrementPlayerSpeed() { _speed = std::min(maxSpeedOfPlayer, _speed + movingSpeedIncrement); }
+void Player::IncrementPlayerSpeed() {
+    _speed = std::min(maxSpeedOfPlayer, _speed + movingSpeedIncrement);
+}
 
 void Player::ChangeColor(const ::game::ColorIndex& colorIndex) {
     myColor = colorIndex;
@@ -231,9 +237,8 @@ void Player::TryToArriveNextRoad() {
     _isMovingNextRoad = true;
     ComboCount += 1;
     Trace(GetScene(), "tap", [&] {
-        return nlohmann::json{{"position", TraceJson(GetTransform().Position())},
-                              {"combo", ComboCount},
-                              {"dirTurn", dirTurn}};
+        return nlohmann::json{
+            {"position", TraceJson(GetTransform().Position())}, {"combo", ComboCount}, {"dirTurn", dirTurn}};
     });
 }
 

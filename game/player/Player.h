@@ -34,13 +34,13 @@ class EffectPoolMono;
 class KVSurrogate;
 
 class Player : public engine::Component {
-public:
-    static constexpr float GROUND_RAY_LENGTH = 0.6f;     // units below the ray origins that count as ground
-    static constexpr float FALL_PUSH_DOWN = 20.0f;       // units per second added downwards at the fall
+  public:
+    static constexpr float GROUND_RAY_LENGTH = 0.6f;      // units below the ray origins that count as ground
+    static constexpr float FALL_PUSH_DOWN = 20.0f;        // units per second added downwards at the fall
     static constexpr float GATE_PUSH_BACK_SPEED = 10.0f;  // units per second, back along the travel axis
-    static constexpr float REVIVE_HEIGHT = -0.1f;        // the ball's height when put back on the road
+    static constexpr float REVIVE_HEIGHT = -0.1f;         // the ball's height when put back on the road
     static constexpr float REVIVE_FADE_SECONDS = 0.3f;
-    static constexpr int RAINBOW_COMBO = 5;              // combos above this show the rainbow trail
+    static constexpr int RAINBOW_COMBO = 5;  // combos above this show the rainbow trail
 
     // Designer-set: the object whose position is the origin of the two ground rays (the ball's own
     // object when left empty).
@@ -53,12 +53,12 @@ public:
     bool _isMovingNextRoad = false;
 
     // Designer-set (not owned; scene objects of the scene).
-    Sound PlayerFall;                              // played when the run ends
-    EffectPoolMono* EffectBall = nullptr;          // burst where a diamond is touched
-    engine::ParticleSystem* EffectStar = nullptr;  // played at every arrival
-    engine::TrailRenderer* RainbowTrail = nullptr; // shown during long combos
+    Sound PlayerFall;                               // played when the run ends
+    EffectPoolMono* EffectBall = nullptr;           // burst where a diamond is touched
+    engine::ParticleSystem* EffectStar = nullptr;   // played at every arrival
+    engine::TrailRenderer* RainbowTrail = nullptr;  // shown during long combos
 
-    int ComboCount = 0;              // taps since the combo was last broken
+    int ComboCount = 0;               // taps since the combo was last broken
     float rayDownSideOffset = 0.25f;  // how far to each side of the ball the ground rays start
 
     void Wire(engine::Wiring& wiring);  // "Player._surrogate"
@@ -107,7 +107,7 @@ public:
     engine::RigidBody* Body() const { return _rb; }
     engine::Material* BallMaterial() const { return _material; }
 
-private:
+  private:
     void PhaseChanged(KVGamePhase phase);
     void CheckInput();
     bool TapPressed() const;

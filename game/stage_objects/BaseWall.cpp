@@ -12,12 +12,15 @@
 
 namespace game {
 
-void BaseWall::Awake() { _resetScale = GetTransform().LocalScale(); }
+void BaseWall::Awake() {
+    _resetScale = GetTransform().LocalScale();
+}
 
 void BaseWall::SetSurrogate(KVSurrogate* surrogate) {
     Surrogate = surrogate;
     if (_cache.Active() || !Surrogate || !Surrogate->Manager) return;
-    _cache = Surrogate->Manager->GamePhase.Subscribe([this](const KVGamePhase& phase) { PhaseChanged(phase); });
+    _cache =
+        Surrogate->Manager->GamePhase.Subscribe([this](const KVGamePhase& phase) { PhaseChanged(phase); });
 }
 
 void BaseWall::Inject(const WallParams& param) {
@@ -27,7 +30,9 @@ void BaseWall::Inject(const WallParams& param) {
     _isCombocontinuable = param.HasGate;
 }
 
-void BaseWall::Reset() { _isCombocontinuable = true; }
+void BaseWall::Reset() {
+    _isCombocontinuable = true;
+}
 
 bool BaseWall::IsCombocontinuable() {
     if (!_isCombocontinuable) return false;
@@ -85,14 +90,15 @@ void BaseWall::PhaseChanged(KVGamePhase phase) {
             CompleteTweenCache();
             if (Object().ActiveSelf()) {
                 const float seconds = GetScene().GetRandom().Range(SHRINK_SECONDS_MIN, SHRINK_SECONDS_MAX);
-                eraseCache = engine::LocalScaleY(GetTransform(), 0.0f, seconds).SetEase(engine::Ease::OutCubic);
+                eraseCache =
+                    engine::LocalScaleY(GetTransform(), 0.0f, seconds).SetEase(engine::Ease::OutCubic);
             }
             break;
         case KVGamePhase::GameRevive:
             CompleteTweenCache();
             // Pooled walls grow too: harmless, since the pool gives them their scale back on rent.
-            eraseCache =
-                engine::LocalScaleY(GetTransform(), _resetScale.y, GROW_SECONDS).SetEase(engine::Ease::InCubic);
+            eraseCache = engine::LocalScaleY(GetTransform(), _resetScale.y, GROW_SECONDS)
+                             .SetEase(engine::Ease::InCubic);
             Reset();
             break;
         case KVGamePhase::GameRunning:

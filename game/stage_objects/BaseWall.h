@@ -25,7 +25,7 @@ class KVSurrogate;
 class Player;
 
 class BaseWall : public engine::Component {
-public:
+  public:
     static constexpr float SHRINK_SECONDS_MIN = 0.7f;  // the end-of-run shrink lasts 0.7 .. 0.9 s
     static constexpr float SHRINK_SECONDS_MAX = 0.9f;
     static constexpr float GROW_SECONDS = 0.6f;
@@ -33,7 +33,7 @@ public:
     KVSurrogate* Surrogate = nullptr;  // the run controller, from SetSurrogate
     // The next stretch's designated wall, not touched yet: its first contact is the ball's arrival.
     bool IsNextGroundWall = false;
-    int Score = 1;  // a points value nobody reads
+    int Score = 1;                                      // a points value nobody reads
     ::game::ColorIndex ColorIndex{glm::vec4(1.0f), 0};  // what the wall paints the ball with
     WallType Type = WallType::Normal;  // designer-set for a plain wall; picks the pool it returns to
 
@@ -58,7 +58,7 @@ public:
     const glm::vec3& ResetScale() const { return _resetScale; }
     bool ComboFlag() const { return _isCombocontinuable; }
 
-protected:
+  protected:
     virtual void Reset();
     // The designated wall's first contact: has the controller place the previous-road wall of the
     // current stage and clears the designation. False (and nothing done) for any other contact.
@@ -72,13 +72,13 @@ protected:
     Player* _playerCache = nullptr;
     glm::vec3 _resetScale{1.0f};
 
-private:
+  private:
     void PhaseChanged(KVGamePhase phase);
     void CompleteTweenCache();
 
     engine::Subscription _cache;  // the phase subscription; kept for the wall's life
     KVGamePhase _phaseCache = KVGamePhase::GameStart;
-    engine::Tween eraseCache;     // the latest shrink or grow
+    engine::Tween eraseCache;  // the latest shrink or grow
 };
 
 }  // namespace game

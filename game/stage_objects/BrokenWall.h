@@ -23,9 +23,9 @@ namespace game {
 class WallParticle;
 
 class BrokenWall : public BaseWall {
-public:
-    static constexpr float BURST_RADIUS = 20.0f;    // units
-    static constexpr float BURST_LIFETIME = 4.0f;   // seconds the fragments fly before they are hidden
+  public:
+    static constexpr float BURST_RADIUS = 20.0f;   // units
+    static constexpr float BURST_LIFETIME = 4.0f;  // seconds the fragments fly before they are hidden
 
     // Designer-set; the objects belong to this wall's copy.
     WallParticle* Particle = nullptr;  // the fracture effect
@@ -33,9 +33,9 @@ public:
     Sound BrokenSound;
     // Crack textures, one per crack stage (stage k shows Textures[k]); its size is the most cracks.
     std::vector<const engine::Texture*> Textures;
-    std::vector<float> BrakeScales;  // uniform scale of the crack overlay per stage, like Textures
-    glm::vec2 _brakePower{60.0f, 100.0f};  // burst power range: x low, y high
-    engine::SceneObject* _wallCrack = nullptr;     // the intact body, hidden at the burst
+    std::vector<float> BrakeScales;             // uniform scale of the crack overlay per stage, like Textures
+    glm::vec2 _brakePower{60.0f, 100.0f};       // burst power range: x low, y high
+    engine::SceneObject* _wallCrack = nullptr;  // the intact body, hidden at the burst
     engine::SceneObject* _crackTexture = nullptr;  // the crack overlay, shown from the first crack
     engine::MeshRenderer* _renderer = nullptr;     // whose material shows the crack texture
 
@@ -48,10 +48,10 @@ public:
     engine::Collider* WallCollider() const { return _collider; }
     engine::Material* CrackMaterial() const { return _mat; }
 
-protected:
+  protected:
     void Reset() override;  // whole again: collider on, overlay hidden, fragments back, effect hidden
 
-private:
+  private:
     void Crack();
     void Burst();
     int TextureCount() const { return static_cast<int>(Textures.size()); }

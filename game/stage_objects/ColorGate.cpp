@@ -33,7 +33,8 @@ void ColorGate::OnDestroy() {
 void ColorGate::SetSurrogate(KVSurrogate* surrogate) {
     _surrogate = surrogate;
     if (_cache.Active() || !_surrogate || !_surrogate->Manager) return;
-    _cache = _surrogate->Manager->GamePhase.Subscribe([this](const KVGamePhase& phase) { PhaseChanged(phase); });
+    _cache =
+        _surrogate->Manager->GamePhase.Subscribe([this](const KVGamePhase& phase) { PhaseChanged(phase); });
 }
 
 void ColorGate::Inject(const GateParams& gate) {
@@ -64,7 +65,8 @@ void ColorGate::Pass() {
     if (auto* tweens = GetScene().GetService<engine::TweenManager>(); tweens && _mat) {
         engine::Material* material = _mat;
         tweens->ToAlpha([material] { return MainColor(*material); },
-                        [material](const glm::vec4& c) { SetMainColor(*material, c); }, 0.0f, PASS_FADE_SECONDS);
+                        [material](const glm::vec4& c) { SetMainColor(*material, c); }, 0.0f,
+                        PASS_FADE_SECONDS);
     }
     engine::LocalMoveY(GetTransform(), PASS_LIFT, PASS_FADE_SECONDS).SetRelative();
     auto* scheduler = GetScene().GetService<engine::ReactiveScheduler>();
@@ -77,7 +79,8 @@ void ColorGate::Pass() {
 void ColorGate::Close(Player& ball) {
     engine::Log::Warning("通過不可！ 閉鎖");
     Trace(GetScene(), "gate", [&] {
-        return nlohmann::json{{"passed", false}, {"colorIndex", param.ColorIndex}, {"ballIndex", ball.ColorIndex()}};
+        return nlohmann::json{
+            {"passed", false}, {"colorIndex", param.ColorIndex}, {"ballIndex", ball.ColorIndex()}};
     });
     if (_surrogate) _surrogate->PlaySound(BanRoad);
     if (Shutter) engine::LocalMoveY(Shutter->GetTransform(), SHUTTER_CLOSED_Y, SHUTTER_CLOSE_SECONDS);
@@ -96,15 +99,16 @@ void ColorGate::PhaseChanged(KVGamePhase phase) {
     switch (phase) {
         case KVGamePhase::GameRevive:
             CompleteTweenCache();
-            eraseCache =
-                engine::LocalScaleY(GetTransform(), _resetScale.y, GROW_SECONDS).SetEase(engine::Ease::InCubic);
+            eraseCache = engine::LocalScaleY(GetTransform(), _resetScale.y, GROW_SECONDS)
+                             .SetEase(engine::Ease::InCubic);
             Reset();
             break;
         case KVGamePhase::GameResult:
             if (Object().ActiveSelf()) {
                 CompleteTweenCache();
                 const float seconds = GetScene().GetRandom().Range(SHRINK_SECONDS_MIN, SHRINK_SECONDS_MAX);
-                eraseCache = engine::LocalScaleY(GetTransform(), 0.0f, seconds).SetEase(engine::Ease::InOutCubic);
+                eraseCache =
+                    engine::LocalScaleY(GetTransform(), 0.0f, seconds).SetEase(engine::Ease::InOutCubic);
             }
             break;
         case KVGamePhase::GameStart:

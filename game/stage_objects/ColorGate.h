@@ -25,7 +25,7 @@ class KVSurrogate;
 class Player;
 
 class ColorGate : public engine::Component {
-public:
+  public:
     static constexpr float PASS_FADE_SECONDS = 0.05f;
     static constexpr float PASS_LIFT = 1.0f;            // units upwards while fading
     static constexpr float PASS_RETURN_SECONDS = 0.1f;  // after the contact
@@ -36,8 +36,8 @@ public:
     static constexpr float SHRINK_SECONDS_MAX = 0.7f;
 
     // Designer-set.
-    Sound PassRoad;                        // the ball passes
-    Sound BanRoad;                         // the gate closes on the ball
+    Sound PassRoad;                          // the ball passes
+    Sound BanRoad;                           // the gate closes on the ball
     engine::SceneObject* Gate = nullptr;     // the coloured body
     engine::SceneObject* Shutter = nullptr;  // the part that closes the road
 
@@ -59,7 +59,7 @@ public:
     const glm::vec3& ResetScale() const { return _resetScale; }
     KVGamePhase PhaseCache() const { return _phaseCache; }
 
-private:
+  private:
     void PhaseChanged(KVGamePhase phase);
     void Pass();
     void Close(Player& ball);

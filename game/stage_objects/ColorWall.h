@@ -12,7 +12,7 @@ class Material;
 namespace game {
 
 class ColorWall : public BaseWall {
-public:
+  public:
     Sound ChangeColorSound;  // designer-set: the ball took the wall's colour
 
     void Inject(const WallParams& param) override;  // base, then the wall colour on ball and body
@@ -22,8 +22,8 @@ public:
 
     engine::Material* ChangeColorMaterial() const { return _changeColor; }
 
-private:
-    Player* _cache = nullptr;                 // the ball, from its first contact
+  private:
+    Player* _cache = nullptr;                  // the ball, from its first contact
     engine::Material* _changeColor = nullptr;  // the body's own material; shows the wall colour
 };
 

@@ -13,10 +13,13 @@ namespace game {
 void Diamond::SetSurrogate(KVSurrogate* surrogate) {
     _surrogate = surrogate;
     if (_cache.Active() || !_surrogate || !_surrogate->Manager) return;
-    _cache = _surrogate->Manager->GamePhase.Subscribe([this](const KVGamePhase& phase) { PhaseChanged(phase); });
+    _cache =
+        _surrogate->Manager->GamePhase.Subscribe([this](const KVGamePhase& phase) { PhaseChanged(phase); });
 }
 
-void Diamond::Inject(const CoinParams& param) { Amount = param.CoinRaise; }
+void Diamond::Inject(const CoinParams& param) {
+    Amount = param.CoinRaise;
+}
 
 void Diamond::Update() {
     // About the world up axis, whatever the diamond's own tilt; degrees per second of frame time.

@@ -17,10 +17,10 @@ namespace game {
 class KVSurrogate;
 
 class Diamond : public engine::Component {
-public:
-    int Amount = 1;              // coins paid on pick-up; the spawner sets it per placement
+  public:
+    int Amount = 1;               // coins paid on pick-up; the spawner sets it per placement
     float RotateAmount = 220.0f;  // degrees per second about the world up axis
-    Sound GetCoin;               // designer-set: played on pick-up
+    Sound GetCoin;                // designer-set: played on pick-up
 
     // Once, by the pool at creation: keeps the controller and subscribes to the game phase.
     void SetSurrogate(KVSurrogate* surrogate);
@@ -32,7 +32,7 @@ public:
 
     KVGamePhase PhaseCache() const { return _phaseCache; }
 
-private:
+  private:
     void PhaseChanged(KVGamePhase phase);
 
     KVSurrogate* _surrogate = nullptr;

@@ -13,7 +13,7 @@ namespace {
 // Rides on each effect copy and hands it back to its pool at the first deactivation after a rent.
 // A copy being destroyed with the scene is not handed back: the pool may be gone already.
 class ReturnOnDeactivate : public engine::Component {
-public:
+  public:
     EffectPool* pool = nullptr;
     bool armed = false;
 
@@ -31,7 +31,8 @@ void EffectPoolMono::Awake() {
         // No template given: copies of the effect on this object, with its settings and look.
         auto* own = Object().GetComponent<engine::ParticleSystem>();
         if (!own) {
-            engine::Log::Error("EffectPoolMono [{0}]: no effect template and no particle effect", Object().Name());
+            engine::Log::Error("EffectPoolMono [{0}]: no effect template and no particle effect",
+                               Object().Name());
             return;
         }
         _ownTemplate.name = Object().Name();

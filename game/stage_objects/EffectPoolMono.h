@@ -19,7 +19,7 @@ class ParticleSystem;
 namespace game {
 
 class EffectPoolMono : public engine::Component {
-public:
+  public:
     // Designer-set effect to copy (owned by the scene). Empty: copies of the particle effect on this
     // component's own object.
     const engine::Template* Template = nullptr;
@@ -33,8 +33,8 @@ public:
     // A copy at position, playing.
     void Play(const glm::vec3& position);
 
-private:
-    engine::Template _ownTemplate;  // the fallback copy of the own effect
+  private:
+    engine::Template _ownTemplate;             // the fallback copy of the own effect
     std::vector<engine::SceneObject*> _armed;  // every copy made so far (each carries a return hook)
 };
 

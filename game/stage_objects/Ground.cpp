@@ -22,12 +22,17 @@ void Ground::SetSurrogate(KVSurrogate* surrogate) {
     }
     _surrogate = surrogate;
     if (!_surrogate || !_surrogate->Manager) return;
-    _cache = _surrogate->Manager->GamePhase.Subscribe([this](const KVGamePhase& phase) { PhaseChanged(phase); });
+    _cache =
+        _surrogate->Manager->GamePhase.Subscribe([this](const KVGamePhase& phase) { PhaseChanged(phase); });
 }
 
-void Ground::Inject(const GroundParams& param) { GetTransform().SetPosition(param.SpawnPosition); }
+void Ground::Inject(const GroundParams& param) {
+    GetTransform().SetPosition(param.SpawnPosition);
+}
 
-void Ground::Start() { _renderer = Object().GetComponent<engine::MeshRenderer>(); }
+void Ground::Start() {
+    _renderer = Object().GetComponent<engine::MeshRenderer>();
+}
 
 void Ground::OnTriggerExit(engine::SceneObject& other) {
     if (!other.CompareTag(KVTags::OutOfArea) || !_surrogate || !_surrogate->_spawner) return;
@@ -45,13 +50,15 @@ void Ground::PhaseChanged(KVGamePhase phase) {
         case KVGamePhase::GameRevive:
             CompleteTweenCache();
             // Pooled tiles rise too; a rented tile takes its template's scale anyway.
-            eraseCache = engine::LocalScaleY(GetTransform(), RISE_SCALE_Y, GROW_SECONDS).SetEase(engine::Ease::InCubic);
+            eraseCache = engine::LocalScaleY(GetTransform(), RISE_SCALE_Y, GROW_SECONDS)
+                             .SetEase(engine::Ease::InCubic);
             break;
         case KVGamePhase::GameResult:
             if (Object().ActiveSelf()) {
                 CompleteTweenCache();
                 const float seconds = GetScene().GetRandom().Range(SHRINK_SECONDS_MIN, SHRINK_SECONDS_MAX);
-                eraseCache = engine::LocalScaleY(GetTransform(), 0.0f, seconds).SetEase(engine::Ease::InOutCubic);
+                eraseCache =
+                    engine::LocalScaleY(GetTransform(), 0.0f, seconds).SetEase(engine::Ease::InOutCubic);
             }
             break;
         case KVGamePhase::GameStart:

@@ -18,7 +18,7 @@ namespace game {
 class KVSurrogate;
 
 class Ground : public engine::Component {
-public:
+  public:
     static constexpr float RISE_SCALE_Y = 10.0f;  // a revived tile's height, whatever its template's
     static constexpr float GROW_SECONDS = 0.6f;
     static constexpr float SHRINK_SECONDS_MIN = 0.3f;  // the end-of-run sink lasts 0.3 .. 0.7 s
@@ -31,7 +31,7 @@ public:
     void SetSurrogate(KVSurrogate* surrogate);
     void Inject(const GroundParams& param);  // world position only
 
-    void Start() override;  // takes its renderer
+    void Start() override;                                    // takes its renderer
     void OnTriggerExit(engine::SceneObject& other) override;  // the play area: straight to the pool
 
     // Read-only views for tests.
@@ -39,7 +39,7 @@ public:
     KVGamePhase PhaseCache() const { return _phaseCache; }
     engine::MeshRenderer* Renderer() const { return _renderer; }
 
-private:
+  private:
     void PhaseChanged(KVGamePhase phase);
     void CompleteTweenCache();
 

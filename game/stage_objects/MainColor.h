@@ -13,6 +13,8 @@ inline void SetMainColor(engine::Material& material, const glm::vec4& color) {
                       color);
 }
 
-inline glm::vec4 MainColor(const engine::Material& material) { return material.Tint(); }
+inline glm::vec4 MainColor(const engine::Material& material) {
+    return material.Tint();
+}
 
 }  // namespace game

@@ -6,7 +6,7 @@
 namespace game {
 
 class Shutter : public engine::Component {
-public:
+  public:
     Sound BounceSound;  // designer-set
 };
 

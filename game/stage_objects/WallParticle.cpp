@@ -27,7 +27,9 @@ void WallParticle::Awake() {
     BurstPoint = GetTransform().Position();
 }
 
-void WallParticle::OnDestroy() { _hideTimer.Dispose(); }
+void WallParticle::OnDestroy() {
+    _hideTimer.Dispose();
+}
 
 void WallParticle::Burst(float power, float radius, float lifeTime) {
     isBursted = true;
@@ -36,7 +38,8 @@ void WallParticle::Burst(float power, float radius, float lifeTime) {
         fragment->AddExplosionForce(power, centre, radius, UPWARDS_MODIFIER, engine::ForceMode::Impulse);
     auto* scheduler = GetScene().GetService<engine::ReactiveScheduler>();
     if (!scheduler) return;
-    _hideTimer = scheduler->Timer(lifeTime).Subscribe([this](const engine::Unit&) { Object().SetActive(false); });
+    _hideTimer =
+        scheduler->Timer(lifeTime).Subscribe([this](const engine::Unit&) { Object().SetActive(false); });
 }
 
 void WallParticle::Reset() {

@@ -17,7 +17,7 @@ class RigidBody;
 namespace game {
 
 class WallParticle : public engine::Component {
-public:
+  public:
     static constexpr float UPWARDS_MODIFIER = 1.0f;
 
     glm::vec3 BurstPoint{0.0f};  // the effect's world position when created
@@ -38,7 +38,7 @@ public:
     const std::vector<glm::vec3>& FragmentPositions() const { return _fPos; }
     const std::vector<glm::quat>& FragmentRotations() const { return _fR; }
 
-private:
+  private:
     void Collect(engine::SceneObject& object);
 
     std::vector<engine::RigidBody*> _fractures;

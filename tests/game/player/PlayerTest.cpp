@@ -21,18 +21,20 @@ void ExpectNear(const glm::vec3& actual, const glm::vec3& expected, float tolera
 
 // The ball's contact logic with contacts delivered by hand: no physics moves it or asks for ground.
 class BallContactTest : public RoadFixture {
-public:
+  public:
     BallContactTest() : RoadFixture(Physics::Off) {}
 
     void SetUp() override {
         RunUntilTouchable();
-        arrivals = surrogate.PlayerArrivedNextRoad.Subscribe([this](const PlayerArrive& a) { reports.push_back(a); });
+        arrivals = surrogate.PlayerArrivedNextRoad.Subscribe(
+            [this](const PlayerArrive& a) { reports.push_back(a); });
     }
 
     // A next-road wall somewhere off the road, as the spawner would inject it.
     BaseWall& NextRoadWall() { return LooseWall<BaseWall>(WallAt({40, 0, 40}, true), wall); }
     BaseWall& PlainWall(bool continuable = false) {
-        return LooseWall<BaseWall>(WallAt({40, 0, 44}, false, WallType::Normal, 0, glm::vec4(1), 0, continuable), wall);
+        return LooseWall<BaseWall>(
+            WallAt({40, 0, 44}, false, WallType::Normal, 0, glm::vec4(1), 0, continuable), wall);
     }
 
     // Waits for the stage the last tap asked for, then taps (Space) in the next frame.
@@ -82,7 +84,8 @@ TEST_F(BallContactTest, ChainedArrivalsScoreTheirComboAndSpeedTheBallUp) {
         bool comboLine;
         const char* sound;
     };
-    const std::vector<Arrival> expected{{1, 1, false, "PassRoad"}, {2, 3, true, "Combo"}, {3, 6, true, "Combo"}};
+    const std::vector<Arrival> expected{
+        {1, 1, false, "PassRoad"}, {2, 3, true, "Combo"}, {3, 6, true, "Combo"}};
     surrogate.GameStart();
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
@@ -123,7 +126,8 @@ TEST_F(BallContactTest, AfterAnArrivalTheNextOrdinaryReboundSendsTheBallAlongIts
 TEST_F(BallContactTest, OnTheWayAWallThatIsNotTheNextRoadsChangesNothingOfTheBall) {
     surrogate.GameStart();
     const glm::vec3 velocity = Velocity();
-    ColorWall& other = LooseWall<ColorWall>(WallAt({40, 0, 40}, false, WallType::Color, 2, {0, 1, 0, 1}), colorWall);
+    ColorWall& other =
+        LooseWall<ColorWall>(WallAt({40, 0, 40}, false, WallType::Color, 2, {0, 1, 0, 1}), colorWall);
     Touch(other.Object());
     ExpectNear(Velocity(), velocity);
     EXPECT_EQ(player.ComboCount, 1);
@@ -135,8 +139,8 @@ TEST_F(BallContactTest, OnTheWayAWallThatIsNotTheNextRoadsChangesNothingOfTheBal
 TEST_F(BallContactTest, AContinuableWallSavesTheComboOnce) {
     ChainArrivals(2);
     ASSERT_EQ(player.ComboCount, 2);
-    ColorWall& saver =
-        LooseWall<ColorWall>(WallAt({40, 0, 44}, false, WallType::Color, 2, {0, 1, 0, 1}, 0, true), colorWall);
+    ColorWall& saver = LooseWall<ColorWall>(
+        WallAt({40, 0, 44}, false, WallType::Color, 2, {0, 1, 0, 1}, 0, true), colorWall);
     ForgetHeard();
     Touch(saver.Object());  // ball white (0), wall 2: the combo sound instead of a bounce
     EXPECT_EQ(player.ComboCount, 2);
@@ -325,7 +329,7 @@ TEST(BallBeforeStart, ChangeColorRecordsTheColourWithoutTouchingAMaterial) {
 class BallGroundTest : public RoadFixture {};
 
 TEST_F(BallGroundTest, NoFallIsDeclaredWhileTapsAreClosed) {
-    Frames(1);  // the ball has started where it stands
+    Frames(1);                                                         // the ball has started where it stands
     ball.GetTransform().SetPosition({30, Player::REVIVE_HEIGHT, 30});  // over nothing
     for (int i = 0; i < 40 && !flags.IsTouchable; ++i) {
         Frames(1);
@@ -345,8 +349,11 @@ TEST_F(BallGroundTest, BothRaysMustMissAndOffTheGroundOnlyRayBCounts) {
         bool onGround;
         bool falls;
     };
-    const std::vector<Case> cases{{-0.6f, true, false}, {-0.6f, false, true}, {0.6f, true, false},
-                                  {0.6f, false, false}, {1.5f, true, true}};
+    const std::vector<Case> cases{{-0.6f, true, false},
+                                  {-0.6f, false, true},
+                                  {0.6f, true, false},
+                                  {0.6f, false, false},
+                                  {1.5f, true, true}};
     RunUntilTouchable();
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "x " << c.x << " onGround " << c.onGround);
@@ -367,7 +374,8 @@ TEST_F(BallGroundTest, BothRaysMustMissAndOffTheGroundOnlyRayBCounts) {
 
 TEST_F(BallGroundTest, TheStartPressRunsTheBallToTheFirstWallForItsFirstArrival) {
     std::vector<PlayerArrive> reports;
-    engine::Subscription s = surrogate.PlayerArrivedNextRoad.Subscribe([&](const PlayerArrive& a) { reports.push_back(a); });
+    engine::Subscription s =
+        surrogate.PlayerArrivedNextRoad.Subscribe([&](const PlayerArrive& a) { reports.push_back(a); });
     RunUntilTouchable();
     BaseWall* first = Active<BaseWall>().front();
     ASSERT_TRUE(first->IsNextGroundWall);

@@ -14,7 +14,7 @@ constexpr glm::vec4 GATE_COLOUR{1, 0.5f, 0, 0.8f};
 constexpr glm::vec3 GATE_AT{0, 0, 20};
 
 class ColorGateTest : public RoadFixture {
-public:
+  public:
     void SetUp() override {
         RunUntilTouchable();
         gate = spawner.gatePool->Rent();

@@ -12,7 +12,7 @@ namespace game::test {
 namespace {
 
 class PickupTest : public RoadFixture {
-public:
+  public:
     void SetUp() override {
         RunUntilTouchable();
         got = surrogate.PlayerGetCoin.Subscribe([this](const int& amount) { paid.push_back(amount); });
@@ -76,7 +76,8 @@ TEST_F(PickupTest, TwoQuickPickupsPlayTwoBurstsThatEachComeBackOnce) {
     ASSERT_EQ(pool.CreatedCount(), 2u);  // the first is still playing: not handed out again
     std::vector<engine::ParticleSystem*> playing;
     for (engine::ParticleSystem* p : scene.FindComponents<engine::ParticleSystem>())
-        if (p != star && &p->Object() != &effectBall.Object() && p->Object().ActiveSelf()) playing.push_back(p);
+        if (p != star && &p->Object() != &effectBall.Object() && p->Object().ActiveSelf())
+            playing.push_back(p);
     ASSERT_EQ(playing.size(), 2u);
     EXPECT_EQ(playing[0]->GetTransform().Position(), glm::vec3(20, 0, 20));
     EXPECT_EQ(playing[1]->GetTransform().Position(), glm::vec3(24, 0, 20));
@@ -106,7 +107,7 @@ TEST_F(PickupTest, TheStartAfterAResultReturnsEveryDiamondAndTileStillOnTheRoad)
 }
 
 class TileTest : public RoadFixture {
-public:
+  public:
     void SetUp() override { RunUntilTouchable(); }
     std::vector<Ground*> Pooled() const {
         std::vector<Ground*> found;

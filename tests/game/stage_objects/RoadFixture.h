@@ -65,8 +65,8 @@ struct RoadAssets {
     engine::Material wallMaterial{"Wall", engine::ShaderKind::Lit};
     engine::Material gateMaterial{"Gate", engine::ShaderKind::Lit};
     engine::Material crackMaterial{"Crack", engine::ShaderKind::Unlit};
-    std::array<engine::Texture, CRACK_STAGES> cracks{engine::Texture("crack0", 2, 2), engine::Texture("crack1", 2, 2),
-                                                     engine::Texture("crack2", 2, 2)};
+    std::array<engine::Texture, CRACK_STAGES> cracks{
+        engine::Texture("crack0", 2, 2), engine::Texture("crack1", 2, 2), engine::Texture("crack2", 2, 2)};
     std::vector<float> crackScales{0.5f, 0.75f, 1.0f};
 
     RoadAssets() {
@@ -92,38 +92,41 @@ struct RoadAssets {
         o.AddComponent<engine::MeshRenderer>(nullptr, &wallMaterial);
         o.AddComponent<BaseWall>();
     });
-    engine::Template colorWall = Make("ColorWall", {1, 4, 0.5f}, KVTags::WallTag, [this](engine::SceneObject& o) {
-        Trigger(o);
-        o.AddComponent<engine::MeshRenderer>(nullptr, &wallMaterial);
-        o.AddComponent<ColorWall>().ChangeColorSound = Named("ChangeColor");
-    });
-    engine::Template brokenWall = Make("BrokenWall", {1, 4, 0.5f}, KVTags::WallTag, [this](engine::SceneObject& o) {
-        Trigger(o);
-        engine::Scene& scene = o.GetScene();
-        engine::SceneObject& body = scene.CreateObject("Body", &o.GetTransform());
-        engine::SceneObject& overlay = scene.CreateObject("Crack", &o.GetTransform());
-        auto& overlayRenderer = overlay.AddComponent<engine::MeshRenderer>(nullptr, &crackMaterial);
-        overlay.SetActive(false);
-        engine::SceneObject& effect = scene.CreateObject("Fracture", &o.GetTransform());
-        for (int i = 0; i < FRAGMENTS; ++i) {
-            engine::SceneObject& piece = scene.CreateObject("Fragment", &effect.GetTransform());
-            piece.GetTransform().SetLocalPosition(glm::vec3(0.2f * static_cast<float>(i) - 0.3f, 0.1f, 0.0f));
-            piece.AddComponent<engine::BoxCollider>(glm::vec3(0.2f));
-            piece.AddComponent<engine::RigidBody>();
-        }
-        auto& particle = effect.AddComponent<WallParticle>();
-        auto& wall = o.AddComponent<BrokenWall>();
-        wall.Particle = &particle;
-        wall.CrackSound.S = Named("Crack");
-        wall.BrokenSound = Named("Broken");
-        for (engine::Texture& t : cracks) wall.Textures.push_back(&t);
-        wall.BrakeScales = crackScales;
-        wall._wallCrack = &body;
-        wall._crackTexture = &overlay;
-        wall._renderer = &overlayRenderer;
-        // Hidden until a burst; its fragments stay active themselves, so it still collects them.
-        effect.SetActive(false);
-    });
+    engine::Template colorWall =
+        Make("ColorWall", {1, 4, 0.5f}, KVTags::WallTag, [this](engine::SceneObject& o) {
+            Trigger(o);
+            o.AddComponent<engine::MeshRenderer>(nullptr, &wallMaterial);
+            o.AddComponent<ColorWall>().ChangeColorSound = Named("ChangeColor");
+        });
+    engine::Template brokenWall =
+        Make("BrokenWall", {1, 4, 0.5f}, KVTags::WallTag, [this](engine::SceneObject& o) {
+            Trigger(o);
+            engine::Scene& scene = o.GetScene();
+            engine::SceneObject& body = scene.CreateObject("Body", &o.GetTransform());
+            engine::SceneObject& overlay = scene.CreateObject("Crack", &o.GetTransform());
+            auto& overlayRenderer = overlay.AddComponent<engine::MeshRenderer>(nullptr, &crackMaterial);
+            overlay.SetActive(false);
+            engine::SceneObject& effect = scene.CreateObject("Fracture", &o.GetTransform());
+            for (int i = 0; i < FRAGMENTS; ++i) {
+                engine::SceneObject& piece = scene.CreateObject("Fragment", &effect.GetTransform());
+                piece.GetTransform().SetLocalPosition(
+                    glm::vec3(0.2f * static_cast<float>(i) - 0.3f, 0.1f, 0.0f));
+                piece.AddComponent<engine::BoxCollider>(glm::vec3(0.2f));
+                piece.AddComponent<engine::RigidBody>();
+            }
+            auto& particle = effect.AddComponent<WallParticle>();
+            auto& wall = o.AddComponent<BrokenWall>();
+            wall.Particle = &particle;
+            wall.CrackSound.S = Named("Crack");
+            wall.BrokenSound = Named("Broken");
+            for (engine::Texture& t : cracks) wall.Textures.push_back(&t);
+            wall.BrakeScales = crackScales;
+            wall._wallCrack = &body;
+            wall._crackTexture = &overlay;
+            wall._renderer = &overlayRenderer;
+            // Hidden until a burst; its fragments stay active themselves, so it still collects them.
+            effect.SetActive(false);
+        });
     engine::Template gate = Make("Gate", {1, 2, 0.2f}, KVTags::GateTag, [this](engine::SceneObject& o) {
         Trigger(o);
         engine::Scene& scene = o.GetScene();
@@ -142,10 +145,11 @@ struct RoadAssets {
         Trigger(o);
         o.AddComponent<Ground>();
     });
-    engine::Template diamond = Make("Diamond", {0.5f, 0.5f, 0.5f}, KVTags::CoinTAG, [](engine::SceneObject& o) {
-        Trigger(o);
-        o.AddComponent<Diamond>().GetCoin = Named("GetCoin");
-    });
+    engine::Template diamond =
+        Make("Diamond", {0.5f, 0.5f, 0.5f}, KVTags::CoinTAG, [](engine::SceneObject& o) {
+            Trigger(o);
+            o.AddComponent<Diamond>().GetCoin = Named("GetCoin");
+        });
 };
 
 // Stepped: the world moves bodies, dispatches contacts and answers the ball's ground rays.
@@ -154,7 +158,7 @@ struct RoadAssets {
 enum class Physics { Stepped, Off };
 
 class RoadFixture : public ::testing::Test, public RoadAssets, public GameServices {
-public:
+  public:
     static constexpr float BALL_HEIGHT = -0.1f;
     static constexpr float BALL_RADIUS = 0.4f;
 
@@ -271,12 +275,13 @@ public:
         return w;
     }
 
-    static WallParams WallAt(glm::vec3 position, bool nextRoad, WallType type = WallType::Normal, int index = 0,
-                             glm::vec4 colour = glm::vec4(1.0f), int hp = 0, bool hasGate = false) {
+    static WallParams WallAt(glm::vec3 position, bool nextRoad, WallType type = WallType::Normal,
+                             int index = 0, glm::vec4 colour = glm::vec4(1.0f), int hp = 0,
+                             bool hasGate = false) {
         return WallParams(position, glm::quat(1, 0, 0, 0), nextRoad, type, index, colour, hp, hasGate);
     }
 
-private:
+  private:
     EffectPoolMono& AddEffectBall() {
         engine::SceneObject& o = scene.CreateObject("EffectBall");
         engine::ParticleSettings settings;
@@ -292,7 +297,8 @@ private:
         o.GetTransform().SetPosition(glm::vec3(0.0f, BALL_HEIGHT, 0.0f));
         auto& body = o.AddComponent<engine::RigidBody>();
         body.SetUseGravity(false);
-        body.SetConstraints(engine::RigidbodyConstraints::FreezePositionY | engine::RigidbodyConstraints::FreezeRotation);
+        body.SetConstraints(engine::RigidbodyConstraints::FreezePositionY |
+                            engine::RigidbodyConstraints::FreezeRotation);
         o.AddComponent<engine::SphereCollider>(BALL_RADIUS).SetTrigger(true);
         o.AddComponent<engine::MeshRenderer>(nullptr, &ballMaterial);
         engine::SceneObject& starObject = scene.CreateObject("EffectStar");

@@ -14,7 +14,7 @@ const ColorIndex BALL_BLUE{{0, 0, 1, 1}, 3};
 constexpr glm::vec4 RED{1, 0, 0, 1};
 
 class WallTest : public RoadFixture {
-public:
+  public:
     void SetUp() override {
         RunUntilTouchable();
         player.ChangeColor(BALL_BLUE);
@@ -63,7 +63,8 @@ TEST_F(WallTest, EachKindPaintsTheBallAndOnlyAnOrdinaryColourTouchSoundsIt) {
         EXPECT_FALSE(w.IsNextGroundWall);
         if (c.type == WallType::Color) {
             EXPECT_EQ(player.MyColor().Color, RED);
-            EXPECT_EQ(dynamic_cast<ColorWall&>(w).ChangeColorMaterial()->GetColor(engine::Material::COLOR), RED);
+            EXPECT_EQ(dynamic_cast<ColorWall&>(w).ChangeColorMaterial()->GetColor(engine::Material::COLOR),
+                      RED);
         }
         if (c.type == WallType::Broken) {
             auto& broken = dynamic_cast<BrokenWall&>(w);
@@ -85,7 +86,8 @@ TEST_F(WallTest, TheNextRoadWallPlacesThePreviousRoadWallOnItsFirstContactOnly) 
 }
 
 TEST_F(WallTest, ComboFlagComesFromTheGateAndAnswersTrueOnce) {
-    BaseWall& gated = Rented<BaseWall>(WallAt({40, 0, 40}, false, WallType::Normal, 0, glm::vec4(1), 0, true));
+    BaseWall& gated =
+        Rented<BaseWall>(WallAt({40, 0, 40}, false, WallType::Normal, 0, glm::vec4(1), 0, true));
     EXPECT_TRUE(gated.IsCombocontinuable());
     EXPECT_FALSE(gated.IsCombocontinuable());
     BaseWall& plain = Rented<BaseWall>(WallAt({40, 0, 44}, false));
@@ -118,7 +120,8 @@ TEST_F(WallTest, ABrokenWallCracksThroughItsStagesThenBurstsWithoutRecolouring) 
         Hit(w.Object());
         EXPECT_EQ(w.BrakeLast(), s.left);
         EXPECT_TRUE(w._crackTexture->ActiveSelf());
-        EXPECT_EQ(w.CrackMaterial()->GetTexture(engine::Material::MAIN_TEX), &cracks[static_cast<size_t>(s.left)]);
+        EXPECT_EQ(w.CrackMaterial()->GetTexture(engine::Material::MAIN_TEX),
+                  &cracks[static_cast<size_t>(s.left)]);
         EXPECT_EQ(w._crackTexture->GetTransform().LocalScale(), glm::vec3(s.scale));
         EXPECT_EQ(player.ColorIndex(), 10);
         EXPECT_EQ(Heard(), std::vector<std::string>{"Crack"});
@@ -197,7 +200,7 @@ TEST_F(WallTest, WallsShrinkAtTheEndOfARunAndGrowBackOnRevive) {
     surrogate.GameOver();
     EXPECT_TRUE(onRoad->EraseCache().IsActive());
     EXPECT_FALSE(pooled->EraseCache().IsActive());  // nothing to shrink in the pool
-    Frames(36);  // 0.6 s: not down yet, the shrink takes 0.7 .. 0.9 s
+    Frames(36);                                     // 0.6 s: not down yet, the shrink takes 0.7 .. 0.9 s
     EXPECT_GT(onRoad->GetTransform().LocalScale().y, 0.0f);
     Frames(20);
     EXPECT_FLOAT_EQ(onRoad->GetTransform().LocalScale().y, 0.0f);
