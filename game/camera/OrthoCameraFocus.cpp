@@ -28,6 +28,11 @@ void OrthoCameraFocus::PlayFocus() {
     engine::TweenManager* tweens = GetScene().GetService<engine::TweenManager>();
     if (!_camera || !tweens) return;
     engine::Camera* camera = _camera;
+    // Every pulse starts from the rest size. The tween reads its start value before its play callback
+    // runs, and an earlier pulse still running would leave the new one starting (and ending) away from
+    // rest, so the zoom would creep; stop it and set the rest size first.
+    tweens->KillAll(camera);
+    camera->SetOrthographicSize(resetSize);
     tweens->To([camera] { return camera->OrthographicSize(); },
                [camera](float size) { camera->SetOrthographicSize(size); }, FocusSize, Duration)
         .SetLoops(PULSE_LOOPS, engine::LoopType::Yoyo)

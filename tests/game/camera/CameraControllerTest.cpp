@@ -148,5 +148,16 @@ TEST_F(CameraControllerTest, OnlyAComboArrivalPulsesTheZoomForTwiceItsDuration) 
     EXPECT_EQ(focus->resetSize, REST_SIZE);
 }
 
+TEST_F(CameraControllerTest, APulseDuringAPulseStartsAndEndsAtTheRestSize) {
+    Settle();
+    surrogate.PlayerArrivedNextRoad.Publish(PlayerArrive(2, 1, 6.0f, glm::vec3(0.0f)));
+    Frames(4);  // the first pulse is on its way out
+    ASSERT_NE(camera->OrthographicSize(), REST_SIZE);
+    surrogate.PlayerArrivedNextRoad.Publish(PlayerArrive(3, 1, 6.0f, glm::vec3(0.0f)));
+    EXPECT_FLOAT_EQ(camera->OrthographicSize(), REST_SIZE);
+    Frames(30);
+    EXPECT_FLOAT_EQ(camera->OrthographicSize(), REST_SIZE);
+}
+
 }  // namespace
 }  // namespace game::test
