@@ -1,11 +1,14 @@
 #include "game/ads/AdmobUtil.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 
 namespace game {
 
 void AdmobUtil::Awake() {
-    if (!instance) instance = this;
+    if (instance) return;  // one ad manager serves the whole application; later ones stay idle
+    instance = this;
+    Object().KeepAcrossLoads();
 }
 
 void AdmobUtil::OnDestroy() {

@@ -23,6 +23,8 @@ TEST_F(RunControllerTest, FirstRunWaitsForThePoolsAndGeneratesTheFirstStageOnce)
 
     Frames(30);
     EXPECT_EQ(Traced("stage"), 1u);
+    ASSERT_EQ(Traced("spawned"), 1u);
+    EXPECT_EQ(trace.Named("spawned")[0]["Ground"].size(), 6u);
     int lines = 0;
     for (const auto& line : log.Lines()) lines += line.text.rfind("Spawn Stage:", 0) == 0;
     EXPECT_EQ(lines, 1);
