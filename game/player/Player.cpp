@@ -228,10 +228,12 @@ void Player::TryToArriveNextRoad() {
     engine::Log::Info("Player MoveDirection:{0}", VectorText(velocity));
     const StageData stage = _surrogate->NextRoad();
     if (stage.Ground && !stage.Ground->empty()) nextStartPoint = stage.Ground->front().SpawnPosition;
-    if (stage.Gate && !stage.Gate->empty()) {
+    if (stage.Gate && !stage.Gate->empty() && stage.Gate->front().ColorIndex != 0) {
         const GateParams& gate = stage.Gate->front();
         _nextColorIndex = ::game::ColorIndex(gate.Color, gate.ColorIndex);
     } else {
+        // A stretch without a gate carries an all-zero gate: index 0 is white, and a revive there must
+        // not paint the ball black.
         _nextColorIndex = WHITE;
     }
     _isMovingNextRoad = true;

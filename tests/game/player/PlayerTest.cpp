@@ -280,6 +280,10 @@ TEST_F(BallContactTest, ReviveRestsTheBallOverTheNewestRoadAtItsHeightInTheGateC
     EXPECT_TRUE(player.IsOnGround);
     EXPECT_EQ(player.ColorIndex(), player.NextColorIndex().Index);
     const engine::Material& look = *player.BallMaterial();
+    if (player.NextColorIndex().Index == 0) {  // no gate on that stretch: white, never the zero gate's black
+        const glm::vec4 shown = look.GetColor(engine::Material::BASE_COLOR);
+        EXPECT_EQ(glm::vec3(shown), glm::vec3(1.0f));
+    }
     EXPECT_FLOAT_EQ(look.GetColor(engine::Material::BASE_COLOR).a, 0.0f);
     Frames(9);  // 0.15 s: half way
     const float half = look.GetColor(engine::Material::BASE_COLOR).a;
