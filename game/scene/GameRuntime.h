@@ -61,6 +61,7 @@ public:
     int Run(int maxFrames = -1);
 
     bool Windowed() const;
+    engine::EngineRuntime& Engine() const { return *_engine; }
     engine::Scene& GetScene() const;
     engine::FrameLoop& Loop() const;
     engine::Input& GetInput() const;

@@ -37,6 +37,7 @@ class ScoreManager;
 class SoundComponent;
 class SoundManager;
 class StageSpawner;
+struct SceneMaterials;
 
 class GameScene {
 public:
@@ -71,12 +72,13 @@ public:
     const engine::AudioLibrary& Clips() const { return _clips; }
 
 private:
-    explicit GameScene(const SceneConfig& config) : _config(config) {}
+    explicit GameScene(const SceneConfig& config);
     struct Builder;
     friend struct Builder;
 
     SceneConfig _config;
     engine::AudioLibrary _clips;
+    std::unique_ptr<SceneMaterials> _materials;  // the templates' copies point at its textures
     engine::Template _groundTemplate;
     engine::Template _wallTemplate;
     engine::Template _colorWallTemplate;

@@ -1,0 +1,120 @@
+#include "apps/ricochet/GameSession.h"
+
+#include <chrono>
+#include <memory>
+#include <ostream>
+
+#include "apps/ricochet/AutoplayBot.h"
+#include "apps/ricochet/JsonLinesTrace.h"
+#include "apps/ricochet/RunStats.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/platform/EngineRuntime.h"
+#include "engine/platform/PrefPath.h"
+#include "game/scene/GameRuntime.h"
+#include "game/scene/GameScene.h"
+#include "game/scene/SceneConfigJson.h"
+
+namespace app {
+namespace {
+
+bool LoadConfig(const Options& options, game::SceneConfig& config, std::ostream& err) {
+    std::filesystem::path file =
+        options.scenePath.empty() ? game::DefaultSceneFile() : std::filesystem::path(options.scenePath);
+    if (file.empty()) {
+        err << "ricochet: no scene file found (looked for assets/scene.json; give one with --scene FILE)\n";
+        return false;
+    }
+    std::string problem = game::LoadSceneConfig(file, config);
+    if (!problem.empty()) {
+        err << "ricochet: " << problem << "\n";
+        return false;
+    }
+    return true;
+}
+
+game::GameRuntimeOptions RuntimeOptions(const Options& options, bool headless, game::GameTrace* trace) {
+    game::GameRuntimeOptions o;
+    o.headless = headless;
+    o.seed = options.seed;
+    // Tools and bots pass --prefs so that they never touch a player's saves.
+    o.prefsFile = options.prefsPath.empty() ? engine::PrefsFile() : std::filesystem::path(options.prefsPath);
+    o.trace = trace;
+    return o;
+}
+
+// Counts the error and warning lines of a session, for its summary.
+struct LogCounts {
+    int errors = 0;
+    int warnings = 0;
+    int id = 0;
+    LogCounts() {
+        id = engine::Log::AddListener([this](engine::LogLevel level, std::string_view) {
+            if (level == engine::LogLevel::Error) ++errors;
+            if (level == engine::LogLevel::Warning) ++warnings;
+        });
+    }
+    ~LogCounts() { engine::Log::RemoveListener(id); }
+};
+
+}  // namespace
+
+int RunHeadlessGame(const Options& options, std::ostream& out, std::ostream& err) {
+    engine::Log::SetConsoleOutput(false);  // stdout carries the summary line and nothing else
+    game::SceneConfig config;
+    if (!LoadConfig(options, config, err)) return EXIT_START_FAILED;
+    std::unique_ptr<JsonLinesTrace> trace;
+    if (!options.tracePath.empty()) {
+        trace = std::make_unique<JsonLinesTrace>(options.tracePath);
+        if (!trace->Ok()) {
+            err << "ricochet: cannot write the trace file " << options.tracePath << "\n";
+            return EXIT_START_FAILED;
+        }
+    }
+    LogCounts counts;
+    game::GameRuntime runtime(RuntimeOptions(options, /*headless=*/true, trace.get()), std::move(config));
+    if (trace) trace->SetScene(&runtime.GetScene());
+    std::string problem;
+    if (!runtime.Start(problem)) {
+        err << "ricochet: " << problem << "\n";
+        return EXIT_START_FAILED;
+    }
+    RunStats stats(runtime.Game());
+    std::unique_ptr<AutoplayBot> bot;
+    if (options.autoplay)
+        bot = std::make_unique<AutoplayBot>(runtime.Game(), runtime.GetInput(), runtime.Loop(), options.seed,
+                                            options.missRate);
+
+    const int frames = options.frames >= 0 ? options.frames : HEADLESS_DEFAULT_FRAMES;
+    const auto started = std::chrono::steady_clock::now();
+    const int ran = runtime.RunFrames(frames, [&](int) {
+        if (bot) bot->BeforeFrame();
+    });
+    const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+    nlohmann::json summary = stats.Summary(ran, options.seed, wallSeconds);
+    summary["errors"] = counts.errors;
+    summary["warnings"] = counts.warnings;
+    if (bot) summary["taps"] = bot->Taps();
+    out << summary.dump() << std::endl;
+    return 0;
+}
+
+int RunWindowedGame(const Options& options, std::ostream& err) {
+    game::SceneConfig config;
+    if (!LoadConfig(options, config, err)) return EXIT_START_FAILED;
+    game::GameRuntime runtime(RuntimeOptions(options, /*headless=*/false, nullptr), std::move(config));
+    if (options.offline)
+        runtime.Engine().App().SetReachabilityOverride(engine::NetworkReachability::NotReachable);
+    std::string problem;
+    if (!runtime.Start(problem)) {
+        err << "ricochet: " << problem << "\n";
+        return EXIT_START_FAILED;
+    }
+    if (!options.screenshotPath.empty())
+        runtime.Engine().ScreenshotAfterFrame(options.frames > 0 ? options.frames : 120, options.screenshotPath);
+    runtime.Run(options.frames);
+    return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,254 @@
+#include "game/scene/GameScene.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/Wiring.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DirectionalLight.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderResources.h"
+#include "engine/render/TrailRenderer.h"
+#include "game/ads/AdmobUtil.h"
+#include "game/camera/CameraController.h"
+#include "game/camera/GradientBackground.h"
+#include "game/camera/OrthoCameraFocus.h"
+#include "game/core/CoinManager.h"
+#include "game/core/GameFlagManager.h"
+#include "game/core/KVStableSetting.h"
+#include "game/core/KVSurrogate.h"
+#include "game/core/KVTags.h"
+#include "game/core/ScoreManager.h"
+#include "game/core/SkinManager.h"
+#include "game/player/Player.h"
+#include "game/ranking/RankingController.h"
+#include "game/scene/SceneMaterials.h"
+#include "game/scene/SceneSounds.h"
+#include "game/scene/StageTemplates.h"
+#include "game/sound/SoundComponent.h"
+#include "game/sound/SoundManager.h"
+#include "game/stage_objects/BaseWall.h"
+#include "game/stage_objects/ColorGate.h"
+#include "game/stage_objects/Diamond.h"
+#include "game/stage_objects/EffectPoolMono.h"
+#include "game/stage_objects/Ground.h"
+// The spawner's pools need their element types complete.
+#include "game/spawning/StageSpawner.h"
+
+namespace game {
+
+// Makes the objects in the order their creation steps must run: the runtime settings first, the
+// run's hub and the components it reads next, the spawner (whose creation builds the pools), then
+// the ball, the camera and the backdrop.
+struct GameScene::Builder {
+    GameScene& game;
+    engine::Scene& scene;
+    const SceneConfig& config;
+    engine::RenderResources& resources;
+    const SceneMaterials& materials;
+
+    engine::SceneObject& Object(const char* name, engine::Transform* parent = nullptr) {
+        return scene.CreateObject(name, parent);
+    }
+
+    void Settings() {
+        Object("KVStableSetting").AddComponent<KVStableSetting>();
+        Object("SkinManager").AddComponent<SkinManager>();
+        engine::SceneObject& ads = Object("AdmobUtil");
+        ads.KeepAcrossLoads();
+        ads.AddComponent<AdmobUtil>();
+    }
+
+    void RunHub() {
+        engine::SceneObject& manager = Object("GameManager");
+        game._flags = &manager.AddComponent<GameFlagManager>();
+        game._surrogate = &manager.AddComponent<KVSurrogate>();
+        game._surrogate->_spawnParent = &Object("Road").GetTransform();
+        game._score = &Object("ScoreManager").AddComponent<ScoreManager>();
+        game._coins = &Object("CoinManager").AddComponent<CoinManager>();
+        game._coins->INITIAL_COINS = config.INITIAL_COINS;
+        Object("RankingController").AddComponent<RankingController>();
+    }
+
+    void Sounds() {
+        RenderSoundDesigns(config, game._clips);
+        engine::SceneObject& manager = Object("SoundManager");
+        manager.AddComponent<engine::AudioSource>();
+        SoundManager& sound = manager.AddComponent<SoundManager>();
+        sound.maxSimultaneousSounds = config.SoundManager.maxSimultaneousSounds;
+        sound.randomGround = MakeSound(game._clips, config.SoundManager.randomGround, "SoundManager.randomGround");
+        sound.gameOver = MakeSound(game._clips, config.SoundManager.gameOver, "SoundManager.gameOver");
+        game._soundManager = &sound;
+
+        SoundComponent& cues = Object("SoundComponent").AddComponent<SoundComponent>();
+        const SoundComponentConfig& c = config.SoundComponent;
+        cues.TouchPlayer = MakeSoundSeq(game._clips, c.TouchPlayer, "SoundComponent.TouchPlayer");
+        cues.PassRoad = MakeSoundPitch(game._clips, c.PassRoad, "SoundComponent.PassRoad");
+        cues.Combo = MakeSoundSeqPitch(game._clips, c.Combo, "SoundComponent.Combo");
+        game._cues = &cues;
+    }
+
+    void Spawner() {
+        TemplateSources sources{config, materials, resources, game._clips};
+        game._groundTemplate = MakeGroundTemplate(sources);
+        game._wallTemplate = MakeWallTemplate(sources);
+        game._colorWallTemplate = MakeColorWallTemplate(sources);
+        game._brokenWallTemplate = MakeBrokenWallTemplate(sources);
+        game._gateTemplate = MakeGateTemplate(sources);
+        game._diamondTemplate = MakeDiamondTemplate(sources);
+
+        // At the origin, unturned: pooled copies are made under it and keep their world pose there.
+        StageSpawner& spawner = Object("StageSpawner").AddComponent<StageSpawner>();
+        spawner._groundTemplate = &game._groundTemplate;
+        spawner._wallTemplate = &game._wallTemplate;
+        spawner._colorWallTemplate = &game._colorWallTemplate;
+        spawner._brokenWallTemplate = &game._brokenWallTemplate;
+        spawner._gateTemplate = &game._gateTemplate;
+        spawner._diamondTemplate = &game._diamondTemplate;
+        for (engine::Material* look : materials.diamonds) spawner.DiamondValues.push_back(look);
+        spawner.GeneratorSettings = config.GeneratorSettings;
+        game._spawner = &spawner;
+    }
+
+    void Ball() {
+        const PlayerConfig& p = config.Player;
+        engine::SceneObject& ball = Object("Player");
+        ball.SetTag(std::string(KVTags::PlayerTag));
+        ball.GetTransform().SetPosition(p.startPosition);
+        // The sphere mesh and the trigger are a unit across; the scale makes them the ball's size.
+        ball.GetTransform().SetLocalScale(glm::vec3(2.0f * p.radius));
+        ball.AddComponent<engine::MeshRenderer>(&resources.Sphere(), materials.ball);
+        ball.AddComponent<engine::SphereCollider>(0.5f).SetTrigger(true);
+        engine::RigidBody& body = ball.AddComponent<engine::RigidBody>();
+        body.SetUseGravity(false);
+        body.SetConstraints(p.constraints);
+        engine::TrailRenderer& trail = ball.AddComponent<engine::TrailRenderer>();
+        trail.time = p.RainbowTrail.time;
+        trail.startWidth = p.RainbowTrail.startWidth;
+        trail.endWidth = p.RainbowTrail.endWidth;
+        trail.SetEnabled(false);  // shown only during long combos
+
+        game._effectBallTemplate = MakeEffectTemplate("EffectBall", p.EffectBall, 11);
+        EffectPoolMono& effectBall = Object("EffectBall").AddComponent<EffectPoolMono>();
+        effectBall.Template = &game._effectBallTemplate;
+        game._effectBall = &effectBall;
+        engine::Template star = MakeEffectTemplate("EffectStar", p.EffectStar, 23);
+        engine::SceneObject& starObject = scene.Instantiate(star);
+        starObject.SetActive(false);  // shown while it plays
+
+        Player& player = ball.AddComponent<Player>();
+        player.PlayerFall = MakeSound(game._clips, p.PlayerFall, "Player.PlayerFall");
+        player.EffectBall = &effectBall;
+        player.EffectStar = starObject.GetComponent<engine::ParticleSystem>();
+        player.RainbowTrail = &trail;
+        game._player = &player;
+    }
+
+    void CameraRig() {
+        const CameraConfig& c = config.Camera;
+        engine::SceneObject& rig = Object("MainCamera");
+        rig.GetTransform().SetPosition(c.restPosition);
+        rig.GetTransform().SetRotation(engine::Transform::FromYawDegrees(c.yaw) *
+                                       glm::angleAxis(glm::radians(c.pitch), glm::vec3(1.0f, 0.0f, 0.0f)));
+        engine::Camera& camera = rig.AddComponent<engine::Camera>();
+        camera.SetOrthographicSize(c.orthographicSize);
+        camera.SetClipPlanes(c.nearClip, c.farClip);
+        game._camera = &camera;
+        OrthoCameraFocus& focus = rig.AddComponent<OrthoCameraFocus>();
+        focus.Duration = c.Duration;
+        focus.FocusSize = c.FocusSize;
+        CameraController& controller = rig.AddComponent<CameraController>();
+        controller.timeToMoveCamera = c.timeToMoveCamera;
+        controller.timeToFixCamera = c.timeToFixCamera;
+        game._cameraController = &controller;
+
+        // Rides with the camera but stays square to the road's axes, whatever the camera's turn.
+        engine::SceneObject& area = Object("PlayArea", &rig.GetTransform());
+        area.GetTransform().SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        area.GetTransform().SetPosition(c.restPosition + config.PlayArea.offset);
+        area.SetTag(std::string(KVTags::OutOfArea));
+        area.SetLayer(engine::Layers::IGNORE_RAYCAST);  // the ball's ground rays look through it
+        area.AddComponent<engine::BoxCollider>(config.PlayArea.size).SetTrigger(true);
+        game._playArea = &area;
+    }
+
+    void Backdrop() {
+        engine::SceneObject& backdrop = Object("Backdrop");
+        backdrop.AddComponent<engine::MeshRenderer>(&resources.Quad(), materials.backdrop);
+        GradientBackground& gradient = backdrop.AddComponent<GradientBackground>();
+        gradient.TopColors = config.GradientBackground.TopColors;
+        gradient.BottomColors = config.GradientBackground.BottomColors;
+        game._backdrop = &gradient;
+
+        engine::SceneObject& sun = Object("Sun");
+        sun.GetTransform().SetRotation(engine::Transform::FromYawDegrees(30.0f) *
+                                       glm::angleAxis(glm::radians(55.0f), glm::vec3(1.0f, 0.0f, 0.0f)));
+        sun.AddComponent<engine::DirectionalLight>();
+    }
+
+    // Every provider from the scene (so a second instance is caught), every member of the graph
+    // required; nothing is filled unless all of it resolves.
+    bool Wire(std::vector<std::string>& errors) {
+        engine::Wiring wiring;
+        wiring.ProvideFromScene<KVSurrogate>(scene);
+        wiring.ProvideFromScene<GameFlagManager>(scene);
+        wiring.ProvideFromScene<ScoreManager>(scene);
+        wiring.ProvideFromScene<CoinManager>(scene);
+        wiring.ProvideFromScene<StageSpawner>(scene);
+        wiring.ProvideFromScene<Player>(scene);
+        wiring.ProvideFromScene<SoundManager>(scene);
+        wiring.ProvideFromScene<SoundComponent>(scene);
+        wiring.ProvideFromScene<RankingController>(scene);
+        for (Player* player : scene.FindComponents<Player>()) player->Wire(wiring);
+        for (SoundComponent* cues : scene.FindComponents<SoundComponent>()) cues->Wire(wiring);
+        for (StageSpawner* spawner : scene.FindComponents<StageSpawner>()) spawner->Wire(wiring);
+        for (KVSurrogate* surrogate : scene.FindComponents<KVSurrogate>()) surrogate->Wire(wiring);
+        for (GradientBackground* backdrop : scene.FindComponents<GradientBackground>()) backdrop->Wire(wiring);
+        for (CameraController* camera : scene.FindComponents<CameraController>()) camera->Wire(wiring);
+        for (CoinManager* coins : scene.FindComponents<CoinManager>()) coins->Wire(wiring);
+        return wiring.Resolve(errors);
+    }
+};
+
+std::unique_ptr<GameScene> GameScene::Build(engine::Scene& scene, const SceneConfig& config, std::string& error) {
+    if (scene.Playing()) {
+        error = "the game scene must be built before play begins";
+        return nullptr;
+    }
+    auto* resources = scene.GetService<engine::RenderResources>();
+    if (!resources) {
+        error = "the game scene needs the RenderResources service (meshes, materials, crack textures)";
+        return nullptr;
+    }
+    std::unique_ptr<GameScene> game(new GameScene(config));
+    game->_materials = std::make_unique<SceneMaterials>(MakeSceneMaterials(*resources, game->_config));
+    Builder b{*game, scene, game->_config, *resources, *game->_materials};
+    b.Settings();
+    b.RunHub();
+    b.Sounds();
+    b.Spawner();
+    b.Ball();
+    b.CameraRig();
+    b.Backdrop();
+    std::vector<std::string> errors;
+    if (!b.Wire(errors)) {
+        error = "the scene's wiring is incomplete:";
+        for (const std::string& e : errors) error += "\n  " + e;
+        return nullptr;
+    }
+    return game;
+}
+
+GameScene::GameScene(const SceneConfig& config) : _config(config) {}
+GameScene::~GameScene() = default;
+
+engine::SceneObject& GameScene::BallObject() const { return _player->Object(); }
+
+}  // namespace game
