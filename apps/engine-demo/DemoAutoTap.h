@@ -10,13 +10,13 @@
 namespace demo {
 
 class DemoAutoTap : public engine::Component {
-public:
+  public:
     // period: frames between taps (the first lands in frame `period`); at: window points.
     DemoAutoTap(int period, glm::vec2 at) : _period(period), _at(at) {}
 
     void Start() override;
 
-private:
+  private:
     void AfterUpdate();
 
     int _period;

@@ -26,7 +26,9 @@ void DemoBall::Awake() {
     _ui = GetScene().GetService<engine::UiSystem>();
 }
 
-void DemoBall::Start() { ResetToStart(); }
+void DemoBall::Start() {
+    ResetToStart();
+}
 
 void DemoBall::ResetToStart() {
     _launch.Stop();

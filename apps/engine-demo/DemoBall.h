@@ -29,7 +29,7 @@ struct Bounce {
 };
 
 class DemoBall : public engine::Component {
-public:
+  public:
     explicit DemoBall(const DemoSettings& settings) : _settings(settings) {}
 
     // The next pass over the junction takes the other stretch. Asking twice still turns once.
@@ -57,7 +57,7 @@ public:
     void FixedUpdate() override;
     void OnTriggerEnter(engine::SceneObject& other) override;
 
-private:
+  private:
     bool TappedThisFrame() const;
     float AlongStretch(const glm::vec3& position) const;  // signed distance past the junction
     void Turn();

@@ -15,7 +15,9 @@ void DemoBallEffects::Require(engine::Wiring& wiring) {
     wiring.Require(_audio, "DemoBallEffects._audio");
 }
 
-void DemoBallEffects::Awake() { _tweens = GetScene().GetService<engine::TweenManager>(); }
+void DemoBallEffects::Awake() {
+    _tweens = GetScene().GetService<engine::TweenManager>();
+}
 
 void DemoBallEffects::Start() {
     _bounces = _ball->OnBounce().Subscribe([this](const Bounce& bounce) { Play(bounce); });
@@ -28,8 +30,8 @@ void DemoBallEffects::Play(const Bounce& bounce) {
     if (_tweens) {
         // A punch still running ends on the ball's own scale first, so punches never pile up.
         _tweens->KillAll(&_ballMesh, /*complete=*/true);
-        _tweens->PunchScale(_ballMesh, glm::vec3(_settings.punch), _settings.punchSeconds, _settings.punchVibrato,
-                            0.6f);
+        _tweens->PunchScale(_ballMesh, glm::vec3(_settings.punch), _settings.punchSeconds,
+                            _settings.punchVibrato, 0.6f);
     }
 
     engine::Random& random = GetScene().GetRandom();

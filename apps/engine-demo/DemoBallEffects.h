@@ -23,7 +23,7 @@ class DemoBall;
 struct Bounce;
 
 class DemoBallEffects : public engine::Component {
-public:
+  public:
     // blip and ballMesh must live as long as the scene.
     DemoBallEffects(const DemoSettings& settings, const engine::AudioClip& blip, engine::Transform& ballMesh)
         : _settings(settings), _blip(blip), _ballMesh(ballMesh) {}
@@ -34,7 +34,7 @@ public:
     void Awake() override;
     void Start() override;
 
-private:
+  private:
     void Play(const Bounce& bounce);
 
     DemoSettings _settings;

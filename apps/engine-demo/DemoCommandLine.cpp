@@ -50,7 +50,8 @@ DemoParse ParseDemoCommandLine(const std::vector<std::string>& args) {
         } else if (flag == "--frames") {
             if (!value(text)) return {std::nullopt, "missing value for --frames"};
             if (!ParseWhole(text, options.frames) || options.frames < 0)
-                return {std::nullopt, "bad value for --frames: '" + text + "' (expected a whole number >= 0)"};
+                return {std::nullopt,
+                        "bad value for --frames: '" + text + "' (expected a whole number >= 0)"};
         } else if (flag == "--seed") {
             if (!value(text)) return {std::nullopt, "missing value for --seed"};
             if (!ParseWhole(text, options.seed))

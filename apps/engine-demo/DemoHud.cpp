@@ -10,7 +10,9 @@
 
 namespace demo {
 
-void DemoHud::Require(engine::Wiring& wiring) { wiring.Require(_ball, "DemoHud._ball"); }
+void DemoHud::Require(engine::Wiring& wiring) {
+    wiring.Require(_ball, "DemoHud._ball");
+}
 
 void DemoHud::Start() {
     _count = _ball->BounceCount().Subscribe([this](const int& bounces) { ShowBounces(bounces); });

@@ -16,7 +16,7 @@ namespace demo {
 class DemoBall;
 
 class DemoHud : public engine::Component {
-public:
+  public:
     // Both live on this canvas's children, as long as the scene.
     DemoHud(engine::Text& label, engine::Button& reset) : _label(label), _reset(reset) {}
 
@@ -26,7 +26,7 @@ public:
 
     static constexpr const char* LABEL_PREFIX = "Bounces: ";
 
-private:
+  private:
     void ShowBounces(int bounces);
 
     engine::Text& _label;

@@ -177,7 +177,8 @@ DemoHud& BuildHud(Scene& scene, DemoScene& out) {
     // Laid out on the 1080 x 1920 reference canvas, y down.
     SceneObject& canvas = scene.CreateObject("Hud");
     canvas.AddComponent<Canvas>();
-    SceneObject& label = UiElement(scene, "BouncesLabel", canvas, RectLayout::Fixed({0.5f, 0.0f}, {0, 170}, {900, 140}));
+    SceneObject& label =
+        UiElement(scene, "BouncesLabel", canvas, RectLayout::Fixed({0.5f, 0.0f}, {0, 170}, {900, 140}));
     out.label = &label.AddComponent<Text>(std::string(DemoHud::LABEL_PREFIX) + "0", 88.0f, true, INK);
     SceneObject& button =
         UiElement(scene, "ResetButton", canvas, RectLayout::Fixed({0.5f, 1.0f}, {0, -190}, {440, 150}));
@@ -190,7 +191,8 @@ DemoHud& BuildHud(Scene& scene, DemoScene& out) {
 
 }  // namespace
 
-DemoScene BuildDemoScene(Scene& scene, RenderResources& resources, const AudioClip& blip, const DemoSettings& s) {
+DemoScene BuildDemoScene(Scene& scene, RenderResources& resources, const AudioClip& blip,
+                         const DemoSettings& s) {
     DemoScene out;
     const Looks looks = MakeMaterials(resources);
     BuildRoad(scene, resources, looks, s, out);

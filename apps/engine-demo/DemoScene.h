@@ -38,7 +38,7 @@ struct DemoScene {
 };
 
 // blip: the bounce sound; it must live as long as the scene.
-DemoScene BuildDemoScene(engine::Scene& scene, engine::RenderResources& resources, const engine::AudioClip& blip,
-                         const DemoSettings& settings);
+DemoScene BuildDemoScene(engine::Scene& scene, engine::RenderResources& resources,
+                         const engine::AudioClip& blip, const DemoSettings& settings);
 
 }  // namespace demo

@@ -9,8 +9,8 @@
 namespace demo {
 
 struct DemoSettings {
-    uint64_t seed = 1;      // the scene's shared random source (blip pitches) and the burst's seed
-    bool autotap = false;   // tap by itself, so an unattended run shows turns
+    uint64_t seed = 1;       // the scene's shared random source (blip pitches) and the burst's seed
+    bool autotap = false;    // tap by itself, so an unattended run shows turns
     int autotapFrames = 90;  // frames between two automatic taps
 
     // Road: the first stretch runs along +z from the origin; its last tile is the junction, where the
@@ -53,6 +53,8 @@ inline glm::vec3 JunctionPoint(const DemoSettings& s) {
 }
 
 // Where the ball starts, and where Reset puts it back.
-inline glm::vec3 StartPoint(const DemoSettings& s) { return {0.0f, s.ballHeight, s.startOffset}; }
+inline glm::vec3 StartPoint(const DemoSettings& s) {
+    return {0.0f, s.ballHeight, s.startOffset};
+}
 
 }  // namespace demo

@@ -33,9 +33,15 @@ engine::RuntimeOptions RuntimeOptionsFor(const DemoSettings& settings, bool head
 void FeedPointer(const engine::Input& input, engine::UiSystem& ui) {
     for (const engine::PointerEvent& event : input.PointerEvents()) {
         switch (event.phase) {
-            case engine::PointerPhase::Down: ui.PointerDown(event.position); break;
-            case engine::PointerPhase::Move: ui.PointerMove(event.position); break;
-            case engine::PointerPhase::Up: ui.PointerUp(event.position); break;
+            case engine::PointerPhase::Down:
+                ui.PointerDown(event.position);
+                break;
+            case engine::PointerPhase::Move:
+                ui.PointerMove(event.position);
+                break;
+            case engine::PointerPhase::Up:
+                ui.PointerUp(event.position);
+                break;
         }
     }
 }
@@ -96,7 +102,8 @@ void EngineDemo::AttachWindowedUi() {
     _imgui = std::make_unique<engine::ImGuiLayer>(*_ui);
     if (!_imgui->Init(window.SdlWindow(), window.GlContext()))
         engine::Log::Warning("Engine demo: the UI layer did not start; the HUD is not drawn");
-    _runtime.Pump()->SetRawListener([layer = _imgui.get()](const SDL_Event& event) { layer->ProcessEvent(&event); });
+    _runtime.Pump()->SetRawListener(
+        [layer = _imgui.get()](const SDL_Event& event) { layer->ProcessEvent(&event); });
     // After the runtime's own render hook, so the HUD lands on top of the scene.
     _runtime.Loop().Add(engine::FrameStage::Render, [this](float) {
         _imgui->Frame();
@@ -114,16 +121,19 @@ void EngineDemo::ScreenshotAfterFrame(int frame, std::string path) {
         _quitScreenshot = std::move(path);
 }
 
-int EngineDemo::Run(int frames) { return _runtime.Run(frames); }
+int EngineDemo::Run(int frames) {
+    return _runtime.Run(frames);
+}
 
 std::string EngineDemo::Summary(int frames, double wallSeconds) {
     char line[256];
-    std::snprintf(line, sizeof line,
-                  "{\"frames\":%d,\"wallSeconds\":%.4f,\"bounces\":%d,\"turns\":%d,\"seed\":%llu,\"drawCalls\":%d,"
-                  "\"audio\":\"%.*s\"}",
-                  frames, wallSeconds, Ball().Bounces(), Ball().Turns(),
-                  static_cast<unsigned long long>(_settings.seed), _runtime.GetRenderer().Stats().drawCalls,
-                  static_cast<int>(_audio->Name().size()), _audio->Name().data());
+    std::snprintf(
+        line, sizeof line,
+        "{\"frames\":%d,\"wallSeconds\":%.4f,\"bounces\":%d,\"turns\":%d,\"seed\":%llu,\"drawCalls\":%d,"
+        "\"audio\":\"%.*s\"}",
+        frames, wallSeconds, Ball().Bounces(), Ball().Turns(),
+        static_cast<unsigned long long>(_settings.seed), _runtime.GetRenderer().Stats().drawCalls,
+        static_cast<int>(_audio->Name().size()), _audio->Name().data());
     return line;
 }
 

@@ -30,7 +30,7 @@ namespace demo {
 class DemoBall;
 
 class EngineDemo {
-public:
+  public:
     EngineDemo(const DemoSettings& settings, bool headless);
     ~EngineDemo();
     EngineDemo(const EngineDemo&) = delete;
@@ -57,7 +57,7 @@ public:
     // One line of JSON: frames, wallSeconds, bounces, turns, seed, drawCalls.
     std::string Summary(int frames, double wallSeconds);
 
-private:
+  private:
     void AttachServices();
     void AttachWindowedUi();
 

@@ -23,7 +23,8 @@ void LogToStderr() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const demo::DemoParse parsed = demo::ParseDemoCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    const demo::DemoParse parsed =
+        demo::ParseDemoCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.options) {
         std::fprintf(stderr, "ricochet-demo: %s\n", parsed.error.c_str());
         return demo::EXIT_USAGE;

@@ -32,7 +32,9 @@ struct Refusal {
     std::string error;
 };
 
-void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.name; }
+void PrintTo(const Refusal& refusal, std::ostream* out) {
+    *out << refusal.name;
+}
 
 class EngineDemoCommandLineRefusal : public ::testing::TestWithParam<Refusal> {};
 
@@ -49,11 +51,17 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"UnknownFlag", {"--autoplay"}, "unknown flag '--autoplay' (see ricochet-demo --help)"},
         Refusal{"StrayWord", {"--headless", "frames"}, "unknown flag 'frames' (see ricochet-demo --help)"},
         Refusal{"FramesMissing", {"--frames"}, "missing value for --frames"},
-        Refusal{"FramesNegative", {"--frames", "-1"}, "bad value for --frames: '-1' (expected a whole number >= 0)"},
-        Refusal{"FramesTrailing", {"--frames", "12x"}, "bad value for --frames: '12x' (expected a whole number >= 0)"},
-        Refusal{"FramesTooLarge", {"--frames", "99999999999"},
+        Refusal{"FramesNegative",
+                {"--frames", "-1"},
+                "bad value for --frames: '-1' (expected a whole number >= 0)"},
+        Refusal{"FramesTrailing",
+                {"--frames", "12x"},
+                "bad value for --frames: '12x' (expected a whole number >= 0)"},
+        Refusal{"FramesTooLarge",
+                {"--frames", "99999999999"},
                 "bad value for --frames: '99999999999' (expected a whole number >= 0)"},
-        Refusal{"SeedNegative", {"--seed", "-3"}, "bad value for --seed: '-3' (expected a whole number >= 0)"},
+        Refusal{
+            "SeedNegative", {"--seed", "-3"}, "bad value for --seed: '-3' (expected a whole number >= 0)"},
         Refusal{"SeedMissing", {"--seed"}, "missing value for --seed"},
         Refusal{"ScreenshotMissing", {"--screenshot"}, "missing value for --screenshot"}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });

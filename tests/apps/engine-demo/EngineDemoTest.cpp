@@ -23,12 +23,14 @@ namespace {
 
 enum class TapKind { Pointer, Space };
 
-void PrintTo(TapKind kind, std::ostream* out) { *out << (kind == TapKind::Pointer ? "pointer" : "Space"); }
+void PrintTo(TapKind kind, std::ostream* out) {
+    *out << (kind == TapKind::Pointer ? "pointer" : "Space");
+}
 
 constexpr float EPSILON = 1e-3f;
 
 class EngineDemoScene : public ::testing::Test {
-protected:
+  protected:
     EngineDemoScene() : app(Settings(), /*headless=*/true), recorder(app.Audio()) {}
 
     static DemoSettings Settings() {
@@ -92,7 +94,8 @@ TEST_P(EngineDemoTaps, TheBallBouncesAndTurnsOntoTheOtherStretchWithEveryEffect)
     const int bounces = app.Ball().Bounces();
     EXPECT_GE(bounces, 3);
     EXPECT_GE(app.Ball().Turns(), 2) << "out onto the second stretch and back again";
-    EXPECT_GT(furthestX, static_cast<float>(app.Settings().secondStretchTiles) - 1.0f) << "reached the far wall";
+    EXPECT_GT(furthestX, static_cast<float>(app.Settings().secondStretchTiles) - 1.0f)
+        << "reached the far wall";
     EXPECT_EQ(Label(), "Bounces: " + std::to_string(bounces));
     EXPECT_EQ(recorder.Count("bounce"), bounces) << "one blip per bounce";
     EXPECT_EQ(burstsSeen, bounces) << "one particle burst per bounce";
@@ -102,7 +105,9 @@ TEST_P(EngineDemoTaps, TheBallBouncesAndTurnsOntoTheOtherStretchWithEveryEffect)
 }
 
 INSTANTIATE_TEST_SUITE_P(EngineDemo, EngineDemoTaps, ::testing::Values(TapKind::Pointer, TapKind::Space),
-                         [](const auto& info) { return info.param == TapKind::Pointer ? "Pointer" : "Space"; });
+                         [](const auto& info) {
+                             return info.param == TapKind::Pointer ? "Pointer" : "Space";
+                         });
 
 TEST_F(EngineDemoScene, UntouchedTheBallKeepsBouncingOnTheFirstStretch) {
     const float farEnd = JunctionPoint(app.Settings()).z + 0.5f - app.Settings().ballRadius;
