@@ -8,6 +8,11 @@
 #include "engine/tween/TweenManager.h"
 
 namespace demo {
+namespace {
+
+constexpr float BURST_LIFT = 0.15f;  // world units
+
+}  // namespace
 
 void DemoBallEffects::Require(engine::Wiring& wiring) {
     wiring.Require(_ball, "DemoBallEffects._ball");
@@ -24,7 +29,8 @@ void DemoBallEffects::Start() {
 }
 
 void DemoBallEffects::Play(const Bounce& bounce) {
-    _burst->GetTransform().SetPosition(bounce.point);
+    // A little off the wall's face, towards the ball, so the wall hides less of the burst.
+    _burst->GetTransform().SetPosition(bounce.point + bounce.normal * BURST_LIFT);
     _burst->Play();
 
     if (_tweens) {

@@ -132,11 +132,12 @@ ParticleSystem& BuildBurst(Scene& scene, const DemoSettings& s) {
     SceneObject& object = scene.CreateObject("BounceBurst");
     ParticleSettings burst;
     burst.count = s.burstParticles;
-    burst.lifetime = 0.5f;
-    burst.startSpeedMin = 1.8f;
-    burst.startSpeedMax = 3.6f;
-    burst.startSize = 0.32f;
-    burst.endSize = 0.04f;
+    burst.lifetime = 0.55f;
+    burst.startSpeedMin = 1.6f;
+    burst.startSpeedMax = 3.4f;
+    burst.startSize = 0.42f;
+    burst.endSize = 0.08f;
+    burst.endAlpha = 0.2f;
     burst.colors = {glm::vec4(1.0f), BALL_COLOR, glm::vec4(1.0f, 0.93f, 0.6f, 1.0f)};
     burst.gravity = 0.3f;
     burst.drag = 2.0f;

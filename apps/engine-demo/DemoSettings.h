@@ -34,7 +34,7 @@ struct DemoSettings {
     int punchVibrato = 8;
     float blipVolume = 0.8f;
     float blipPitchSpread = 0.06f;  // each blip's pitch is 1 +- this, from the shared random source
-    int burstParticles = 18;
+    int burstParticles = 22;
 
     // Camera: orthographic, yawed and tilted into a three-quarter view of the whole L.
     float cameraYawDegrees = 45.0f;
