@@ -25,6 +25,7 @@ void DemoBallEffects::Awake() {
 }
 
 void DemoBallEffects::Start() {
+    if (!_ball || !_burst || !_audio) return;  // the wiring has logged what it missed
     _bounces = _ball->OnBounce().Subscribe([this](const Bounce& bounce) { Play(bounce); });
 }
 

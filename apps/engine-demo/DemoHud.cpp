@@ -15,6 +15,7 @@ void DemoHud::Require(engine::Wiring& wiring) {
 }
 
 void DemoHud::Start() {
+    if (!_ball) return;  // the wiring has logged what it missed
     _count = _ball->BounceCount().Subscribe([this](const int& bounces) { ShowBounces(bounces); });
     _clicks = _reset.OnClick().Subscribe([this](const engine::Unit&) { _ball->ResetToStart(); });
 }
