@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <memory>
 #include <cctype>
 
 namespace engine {
@@ -12,7 +13,9 @@ struct LogState {
     LogLevel minimum = LogLevel::Info;
     bool console = true;
     int nextId = 1;
-    std::vector<std::pair<int, Log::Listener>> listeners;
+    // Shared so a listener removed while it runs stays alive until it returns, without copying the
+    // function (which may allocate) for every line.
+    std::vector<std::pair<int, std::shared_ptr<Log::Listener>>> listeners;
 };
 
 LogState& State() {
@@ -68,8 +71,8 @@ void Log::Write(LogLevel level, std::string_view text) {
     }
     // Index loop: a listener may add or remove listeners while it runs.
     for (size_t i = 0; i < state.listeners.size(); ++i) {
-        auto listener = state.listeners[i].second;
-        listener(level, text);
+        std::shared_ptr<Log::Listener> listener = state.listeners[i].second;
+        (*listener)(level, text);
     }
 }
 
@@ -80,7 +83,7 @@ void Log::SetConsoleOutput(bool enabled) { State().console = enabled; }
 int Log::AddListener(Listener listener) {
     LogState& state = State();
     int id = state.nextId++;
-    state.listeners.emplace_back(id, std::move(listener));
+    state.listeners.emplace_back(id, std::make_shared<Listener>(std::move(listener)));
     return id;
 }
 
