@@ -10,6 +10,7 @@
 // Its random draws come from its own source, so the game's one random sequence stays the game's.
 // Main thread only; the game scene, input and loop outlive it.
 #include <cstdint>
+#include <optional>
 #include <random>
 
 #include "engine/reactive/Subscription.h"
@@ -39,6 +40,11 @@ public:
     // Call before each frame runs (its injected tap becomes that frame's input).
     void BeforeFrame();
 
+    // How far (units, either way) the ball will be from the newest stretch's first tile, along its
+    // own road axis, when the coming frame reads its input; none when no stretch waits or that tile
+    // is not on the ball's line. A tap with an offset within TAP_TOLERANCE turns onto the stretch.
+    static std::optional<float> NextFrameOffset(const game::GameScene& game, const engine::FrameLoop& loop);
+
     int Taps() const { return _taps; }
     int WrongTaps() const { return _wrongTaps; }
     int CoinRevives() const { return _coinRevives; }
@@ -52,7 +58,6 @@ private:
     void OnResult();
     void OnRevive();
     void Tap(bool wrong);
-    int FixedStepsNextFrame() const;
 
     game::GameScene& _game;
     engine::Input& _input;
