@@ -7,9 +7,9 @@
 namespace e2e {
 namespace {
 
-class Autoplay : public ::testing::TestWithParam<uint64_t> {};
+class E2eAutoplay : public ::testing::TestWithParam<uint64_t> {};
 
-TEST_P(Autoplay, PlaysLongSessionsWithoutAnErrorAndWithBoundedPools) {
+TEST_P(E2eAutoplay, PlaysLongSessionsWithoutAnErrorAndWithBoundedPools) {
     Scenario s({}, {}, GetParam());
     app::RunStats stats(s.Game());
     app::AutoplayBot bot(s.Game(), s.runtime->GetInput(), s.runtime->Loop(), GetParam(), 0.05);
@@ -29,7 +29,7 @@ TEST_P(Autoplay, PlaysLongSessionsWithoutAnErrorAndWithBoundedPools) {
     EXPECT_LE(pools["gate"]["created"].get<int>(), 20);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, Autoplay, ::testing::Values(1u, 7u, 42u, 1234567u));
+INSTANTIATE_TEST_SUITE_P(Seeds, E2eAutoplay, ::testing::Values(1u, 7u, 42u, 1234567u));
 
 }  // namespace
 }  // namespace e2e

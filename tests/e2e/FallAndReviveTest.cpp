@@ -30,7 +30,7 @@ void CoinRevive(Scenario& s) {
     s.Surrogate().GameRevive();
 }
 
-TEST(FallAndRevive, AFallOverEmptySpaceEndsTheRunAndARevivePutsTheBallOnTheNewestStretchInItsGateColour) {
+TEST(E2eFallAndRevive, AFallOverEmptySpaceEndsTheRunAndARevivePutsTheBallOnTheNewestStretchInItsGateColour) {
     Scenario s(EveryWall(game::WallType::Gate));
     FallAfterFirstArrival(s);
     EXPECT_TRUE(s.Log().Contains(engine::LogLevel::Info, "Player@Failed"));
@@ -68,7 +68,7 @@ TEST(FallAndRevive, AFallOverEmptySpaceEndsTheRunAndARevivePutsTheBallOnTheNewes
     EXPECT_TRUE(s.Ball().IsOnGround);
 }
 
-TEST(FallAndRevive, TheRevivePriceIsTenThenTwentyAndTenAgainAfterAReplay) {
+TEST(E2eFallAndRevive, TheRevivePriceIsTenThenTwentyAndTenAgainAfterAReplay) {
     Scenario s;
     FallAfterFirstArrival(s);
     game::CoinManager& coins = s.Game().Coins();
@@ -96,7 +96,7 @@ void ExpectAllIdle(const Pool* pool, const char* name) {
     EXPECT_EQ(pool->Count(), pool->CreatedCount()) << name;
 }
 
-TEST(FallAndRevive, EveryObjectOnTheRoadReturnsToItsPoolAtTheGameStartAfterAResult) {
+TEST(E2eFallAndRevive, EveryObjectOnTheRoadReturnsToItsPoolAtTheGameStartAfterAResult) {
     Scenario s;
     s.StartRun();
     ASSERT_TRUE(s.RunUntilArrivals(1));

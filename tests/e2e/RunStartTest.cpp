@@ -13,7 +13,7 @@ int64_t FrameOfLog(const Scenario& s, std::string_view text) {
     return -1;
 }
 
-TEST(RunStart, FirstStageIsGeneratedOnceWhenThePoolsAreReady) {
+TEST(E2eRunStart, FirstStageIsGeneratedOnceWhenThePoolsAreReady) {
     Scenario s;
     ASSERT_TRUE(s.RunUntil([&] { return s.Game().Spawner().ReadyForInstantiate.Value(); }));
     s.Frames(120);  // the run waits at its start
@@ -31,7 +31,7 @@ TEST(RunStart, FirstStageIsGeneratedOnceWhenThePoolsAreReady) {
     EXPECT_EQ(s.Game().Spawner().groundPool->CreatedCount(), 200u);
 }
 
-TEST(RunStart, TheStartTapsByItselfAndTheFirstArrivalScoresOne) {
+TEST(E2eRunStart, TheStartTapsByItselfAndTheFirstArrivalScoresOne) {
     Scenario s;
     s.StartRun();
     // The ball set off along the first stretch the moment the run started.
@@ -54,7 +54,7 @@ TEST(RunStart, TheStartTapsByItselfAndTheFirstArrivalScoresOne) {
     EXPECT_FALSE(s.Ball()._isMovingNextRoad);
 }
 
-TEST(RunStart, TappingBeforeAnyReboundChainsCombosScoringOneTwoThree) {
+TEST(E2eRunStart, TappingBeforeAnyReboundChainsCombosScoringOneTwoThree) {
     Scenario s;
     s.StartRun();
     ASSERT_TRUE(s.RunUntilArrivals(1));

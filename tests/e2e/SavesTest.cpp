@@ -10,7 +10,7 @@
 namespace e2e {
 namespace {
 
-class Saves : public ::testing::Test {
+class E2eSaves : public ::testing::Test {
 protected:
     void SetUp() override {
         file = std::filesystem::temp_directory_path() /
@@ -24,7 +24,7 @@ protected:
     std::filesystem::path file;
 };
 
-TEST_F(Saves, DiamondsPayCoinsThatAreStoredAtOnceAndARevivePaysFromThem) {
+TEST_F(E2eSaves, DiamondsPayCoinsThatAreStoredAtOnceAndARevivePaysFromThem) {
     Scenario s({}, file);
     s.Frames(1);
     const int start = s.Coins();
@@ -51,7 +51,7 @@ TEST_F(Saves, DiamondsPayCoinsThatAreStoredAtOnceAndARevivePaysFromThem) {
     EXPECT_EQ(s.Coins(), start + amount - 10);
 }
 
-TEST_F(Saves, MuteSurvivesARestartOfTheScene) {
+TEST_F(E2eSaves, MuteSurvivesARestartOfTheScene) {
     {
         Scenario first({}, file);
         first.Frames(2);

@@ -19,7 +19,7 @@ const game::ColorGate* GateFrom(const Scenario& s, const game::GateParams& param
     return nullptr;
 }
 
-TEST(ColorGate, PassesABallOfItsColour) {
+TEST(E2eColorGate, PassesABallOfItsColour) {
     Scenario s(EveryWall(game::WallType::Gate));
     s.StartRun();
     ASSERT_TRUE(s.RunUntilArrivals(1));
@@ -41,7 +41,7 @@ TEST(ColorGate, PassesABallOfItsColour) {
     EXPECT_EQ(s.Phase(), KVGamePhase::GameRunning);
 }
 
-TEST(ColorGate, ThrowsBackABallOfAnyOtherColour) {
+TEST(E2eColorGate, ThrowsBackABallOfAnyOtherColour) {
     Scenario s(EveryWall(game::WallType::Gate));
     s.StartRun();
     ASSERT_TRUE(s.RunUntilArrivals(1));
@@ -67,7 +67,7 @@ game::BrokenWall* BrokenWallAt(const Scenario& s, const glm::vec3& position) {
     return nullptr;
 }
 
-TEST(BrokenWall, WithTwoCracksItCracksTwiceAndBurstsAtTheThirdContact) {
+TEST(E2eBrokenWall, WithTwoCracksItCracksTwiceAndBurstsAtTheThirdContact) {
     Scenario s(EveryWall(game::WallType::Broken));
     s.StartRun();
     ASSERT_TRUE(s.RunUntilArrivals(1));
