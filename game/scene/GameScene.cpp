@@ -175,7 +175,7 @@ struct GameScene::Builder {
         area.GetTransform().SetPosition(c.restPosition + config.PlayArea.offset);
         area.SetTag(std::string(KVTags::OutOfArea));
         area.SetLayer(engine::Layers::IGNORE_RAYCAST);  // the ball's ground rays look through it
-        area.AddComponent<engine::BoxCollider>(config.PlayArea.size).SetTrigger(true);
+        area.AddComponent<engine::SphereCollider>(config.PlayArea.radius).SetTrigger(true);
         game._playArea = &area;
     }
 

@@ -127,9 +127,11 @@ struct BackdropConfig {
 };
 
 // The "OutOfArea" volume riding with the camera: stage objects that stop touching it go home.
+// A sphere: the road lies across its middle, so it reaches `radius` around the camera for the tiles
+// and a little less for what stands on them; and a sphere meets a box far more cheaply than a box does.
 struct PlayAreaConfig {
-    glm::vec3 size{0.0f};    // world axes
-    glm::vec3 offset{0.0f};  // from the camera's position, world axes
+    float radius = 0.0f;
+    glm::vec3 offset{0.0f};  // of its centre from the camera's position, world axes
 };
 
 struct SoundManagerConfig {

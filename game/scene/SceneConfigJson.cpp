@@ -226,7 +226,7 @@ BackdropConfig ReadBackdrop(ConfigReader r) {
 
 PlayAreaConfig ReadPlayArea(ConfigReader r) {
     PlayAreaConfig p;
-    p.size = PositiveSize(r, "size");
+    p.radius = r.Float("radius", 1.0f);
     p.offset = r.Vec3("offset");
     r.Finish();
     return p;

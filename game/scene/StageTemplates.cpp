@@ -85,7 +85,11 @@ engine::Template MakeGroundTemplate(const TemplateSources& s) {
     t.localScale = s.config.Ground.scale;
     t.build = [mesh = &s.resources.Cube(), material = s.materials.ground](engine::SceneObject& tile) {
         tile.AddComponent<engine::MeshRenderer>(mesh, material);
-        Trigger(tile, glm::vec3(1.0f), KVTags::GroundTag);  // the unit cube, scaled with the tile
+        // Solid, not a trigger: tiles touch their neighbours, and two solid statics are never
+        // paired, so the road costs the physics step nothing until the ball or the play area
+        // (both triggers) meets a tile, which still reports enter and exit.
+        tile.AddComponent<engine::BoxCollider>(glm::vec3(1.0f));  // the unit cube, scaled with the tile
+        tile.SetTag(std::string(KVTags::GroundTag));
         tile.AddComponent<Ground>();
     };
     return t;

@@ -2,10 +2,43 @@
 // stop growing at what they preloaded.
 #include "tests/e2e/Scenario.h"
 
+#include <glm/geometric.hpp>
+
 #include "apps/ricochet/RunStats.h"
+#include "game/stage_objects/BaseWall.h"
+#include "game/stage_objects/Ground.h"
 
 namespace e2e {
 namespace {
+
+// While the ball bounces on a stretch it has arrived on, it can still reach that stretch and the
+// newest one branching off it: their tiles and walls must all be on the road, none sent home by
+// the play area. Returns what is missing, or an empty text.
+std::string MissingReachable(const Scenario& s) {
+    const game::StageData& on = s.Surrogate().PrevData();
+    const game::StageData& newest = s.Surrogate().CurrentData();
+    if (!on.Ground || !newest.Ground || !newest.Wall) return {};
+    const engine::Scene& scene = s.runtime->GetScene();
+    auto near = [](const glm::vec3& a, const glm::vec3& b) { return glm::distance(a, b) < 1e-3f; };
+    auto tileAt = [&](const glm::vec3& p) {
+        for (const game::Ground* tile : scene.FindComponents<game::Ground>())
+            if (tile->Object().ActiveInHierarchy() && near(tile->GetTransform().Position(), p)) return true;
+        return false;
+    };
+    auto wallAt = [&](const glm::vec3& p) {
+        for (const game::BaseWall* wall : scene.FindComponents<game::BaseWall>())
+            if (wall->Object().ActiveInHierarchy() && near(wall->GetTransform().Position(), p)) return true;
+        return false;
+    };
+    for (const game::StageData* stage : {&on, &newest})
+        for (const game::GroundParams& g : *stage->Ground)
+            if (!tileAt(g.SpawnPosition)) return "a tile at " + nlohmann::json{g.SpawnPosition.x, g.SpawnPosition.z}.dump();
+    std::vector<glm::vec3> walls{newest.Wall->at(0).SpawnPosition, newest.Wall->back().SpawnPosition,
+                                 on.Wall->back().SpawnPosition};
+    for (const glm::vec3& w : walls)
+        if (!wallAt(w)) return "a wall at " + nlohmann::json{w.x, w.z}.dump();
+    return {};
+}
 
 class E2eAutoplay : public ::testing::TestWithParam<uint64_t> {};
 
@@ -13,7 +46,16 @@ TEST_P(E2eAutoplay, PlaysLongSessionsWithoutAnErrorAndWithBoundedPools) {
     Scenario s({}, {}, GetParam());
     app::RunStats stats(s.Game());
     app::AutoplayBot bot(s.Game(), s.runtime->GetInput(), s.runtime->Loop(), GetParam(), 0.05);
-    s.runtime->RunFrames(7200, [&](int) { bot.BeforeFrame(); });
+    std::string missing;
+    s.runtime->RunFrames(7200, [&](int frame) {
+        const bool onAStretch = s.ReadyForTap() && !s.Surrogate().PrevData().Wall->empty();
+        if (missing.empty() && frame % 5 == 0 && onAStretch) {
+            missing = MissingReachable(s);
+            if (!missing.empty()) missing += " in frame " + std::to_string(frame);
+        }
+        bot.BeforeFrame();
+    });
+    EXPECT_EQ(missing, "") << "the play area sent home what the ball could still reach";
 
     std::vector<std::string> errors;
     for (const auto& line : s.Log().Lines())

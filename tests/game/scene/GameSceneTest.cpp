@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
-#include "engine/physics/BoxCollider.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/platform/EngineRuntime.h"
 #include "game/camera/CameraController.h"
 #include "game/camera/GradientBackground.h"
@@ -92,13 +92,13 @@ TEST_F(GameSceneBuild, ThePlayAreaRidesWithTheCameraSquareToTheRoadAndInvisibleT
     EXPECT_EQ(area.Layer(), engine::Layers::IGNORE_RAYCAST);
     EXPECT_EQ(area.GetTransform().Parent(), &game->CameraRig().GetTransform());
     EXPECT_NEAR(engine::Transform::YawDegrees(area.GetTransform().Rotation()), 0.0f, 1e-3f);
-    auto* volume = area.GetComponent<engine::BoxCollider>();
+    auto* volume = area.GetComponent<engine::SphereCollider>();
     ASSERT_NE(volume, nullptr);
     EXPECT_TRUE(volume->IsTrigger());
-    // It reaches from above the walls to below the tiles' feet, so everything on the road is inside.
+    // Its middle lies within the tiles' height, so it reaches its whole radius across the road.
     const glm::vec3 centre = area.GetTransform().Position();
-    EXPECT_GT(centre.y + volume->Size().y / 2.0f, 0.5f);
-    EXPECT_LT(centre.y - volume->Size().y / 2.0f, -10.5f);
+    EXPECT_LT(centre.y, -0.5f);
+    EXPECT_GT(centre.y, -10.5f);
 
     // Moving the camera takes it along.
     game->CameraRig().GetTransform().SetPosition(glm::vec3(20.0f, 0.0f, 30.0f));
