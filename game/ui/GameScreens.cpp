@@ -111,12 +111,12 @@ void BuildHud(Builder& b, GameScreens& s) {
     // The score, big at the top; the best score and the combo bonus share the space beneath it (the
     // best score is never shown during a run, the bonus only then).
     s.score = &b.Label(ScreenNames::SCORE, *s.HudUI,
-                       RectLayout::Fixed(TOP, {0.0f, l.scoreTop}, {l.wideWidth, l.scoreFontSize * 1.1f}), "0",
+                       RectLayout::Fixed(TOP, {0.0f, l.scoreTop}, {l.scoreWidth, l.scoreFontSize * 1.1f}), "0",
                        l.scoreFontSize, l.textColor);
     s.ScorePopup = &s.score->Object().AddComponent<PopupUI>();
 
     ShadowText& best = b.Label(ScreenNames::BEST_SCORE, *s.HudUI,
-                               RectLayout::Fixed(TOP, {0.0f, l.bestTop}, {l.wideWidth, l.bestFontSize * 1.1f}), "0",
+                               RectLayout::Fixed(TOP, {0.0f, l.bestTop}, {l.scoreWidth, l.bestFontSize * 1.1f}), "0",
                                l.bestFontSize, l.textColor);
     best.SetCaption("BEST", l.captionFontSize, l.accentColor);
     s.bestScore = &best;

@@ -32,6 +32,7 @@ struct ScreenLayout {
 
     float safeMargin = 64.0f;    // nothing that matters nearer the screen's sides
     float wideWidth = 960.0f;    // width of the centred labels' boxes
+    float scoreWidth = 800.0f;   // score and best score: inside the result panel
     float captionFontSize = 52.0f;
 
     // Top bar on every screen: coins on the left, the mute pair on the right.
