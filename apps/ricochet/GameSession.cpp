@@ -10,6 +10,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/platform/EngineRuntime.h"
+#include "engine/render/Renderer.h"
 #include "engine/platform/PrefPath.h"
 #include "game/scene/GameRuntime.h"
 #include "game/scene/GameScene.h"
@@ -111,9 +112,21 @@ int RunWindowedGame(const Options& options, std::ostream& err) {
         err << "ricochet: " << problem << "\n";
         return EXIT_START_FAILED;
     }
-    if (!options.screenshotPath.empty())
-        runtime.Engine().ScreenshotAfterFrame(options.frames > 0 ? options.frames : 120, options.screenshotPath);
-    runtime.Run(options.frames);
+    std::unique_ptr<AutoplayBot> bot;
+    if (options.autoplay)
+        bot = std::make_unique<AutoplayBot>(runtime.Game(), runtime.GetInput(), runtime.Loop(), options.seed,
+                                            options.missRate);
+    // The screenshot is of the last frame asked for (or of the 120th when the run has no end).
+    const int shotFrame = options.frames > 0 ? options.frames : 120;
+    runtime.Run(
+        options.frames,
+        [&](int) {
+            if (bot) bot->BeforeFrame();
+        },
+        [&](int frame) {
+            if (!options.screenshotPath.empty() && frame == shotFrame)
+                runtime.Engine().GetRenderer().Screenshot(options.screenshotPath);
+        });
     return 0;
 }
 

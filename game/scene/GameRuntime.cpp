@@ -71,7 +71,15 @@ int GameRuntime::RunFrames(int frames, const std::function<void(int frame)>& bef
     return engine::RunHeadless(_engine->Loop(), _engine->App(), frames, hooks);
 }
 
-int GameRuntime::Run(int maxFrames) { return _engine->Run(maxFrames); }
+int GameRuntime::Run(int maxFrames, const std::function<void(int frame)>& beforeFrame,
+                     const std::function<void(int frame)>& afterFrame) {
+    if (!_engine->Windowed()) return RunFrames(maxFrames, beforeFrame);
+    engine::LoopHooks hooks;
+    hooks.beforeFrame = beforeFrame;
+    hooks.afterFrame = afterFrame;
+    return engine::RunWindowed(_engine->Loop(), *_engine->GetWindow(), *_engine->Pump(), _engine->App(), hooks,
+                               maxFrames);
+}
 
 bool GameRuntime::Windowed() const { return _engine->Windowed(); }
 engine::Scene& GameRuntime::GetScene() const { return _engine->GetScene(); }

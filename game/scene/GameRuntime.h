@@ -57,8 +57,10 @@ public:
     // Headless: frames frames; beforeFrame (may be empty) runs before each, with the frame's number
     // counted from 1 for this call. Stops early when the application asks to quit. Returns frames run.
     int RunFrames(int frames, const std::function<void(int frame)>& beforeFrame = {});
-    // Windowed: until the window closes (or maxFrames when >= 0). Headless: as RunFrames.
-    int Run(int maxFrames = -1);
+    // Windowed: until the window closes (or maxFrames when >= 0), each frame standing for its
+    // measured time; beforeFrame and afterFrame (before the swap) may be empty. Headless: RunFrames.
+    int Run(int maxFrames = -1, const std::function<void(int frame)>& beforeFrame = {},
+            const std::function<void(int frame)>& afterFrame = {});
 
     bool Windowed() const;
     engine::EngineRuntime& Engine() const { return *_engine; }
