@@ -2,6 +2,9 @@
 // chain of combos.
 #include "tests/e2e/Scenario.h"
 
+#include "engine/core/Application.h"
+#include "engine/platform/EngineRuntime.h"
+#include "engine/tween/TweenManager.h"
 #include "game/spawning/StageSpawner.h"
 
 namespace e2e {
@@ -11,6 +14,20 @@ int64_t FrameOfLog(const Scenario& s, std::string_view text) {
     for (const Event& e : s.trace.events)
         if (e.name == "log" && e.fields.value("text", "") == text) return e.frame;
     return -1;
+}
+
+TEST(E2eRunStart, TheRuntimeSettingsAreAppliedAtStartUp) {
+    Scenario s;
+    s.Frames(1);
+    const engine::Application& app = s.runtime->Engine().App();
+    EXPECT_EQ(app.TargetFrameRate(), 60);
+    EXPECT_FALSE(app.VSync());
+    EXPECT_EQ(app.AntiAliasing(), 0);
+    EXPECT_EQ(app.SleepTimeout(), engine::Application::SLEEP_NEVER);
+    const auto* tweens = s.runtime->GetScene().GetService<engine::TweenManager>();
+    ASSERT_NE(tweens, nullptr);
+    EXPECT_GE(tweens->TweenCapacity(), 500u);
+    EXPECT_GE(tweens->SequenceCapacity(), 50u);
 }
 
 TEST(E2eRunStart, FirstStageIsGeneratedOnceWhenThePoolsAreReady) {
