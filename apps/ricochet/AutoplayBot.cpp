@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/core/Application.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
@@ -100,6 +101,12 @@ void AutoplayBot::Tap(bool wrong) {
     _planMiss = false;  // one wrong tap per plan; a tap that loses nothing is planned afresh
 }
 
+bool AutoplayBot::NetworkReachable() const {
+    // The result screen offers the advertisement only while the device has a network at all.
+    const auto* app = _loop.GetScene().GetService<engine::Application>();
+    return !app || app->Reachability() != engine::NetworkReachability::NotReachable;
+}
+
 void AutoplayBot::OnResult() {
     if (_waiting != Waiting::ResultScreen) {
         _waiting = Waiting::ResultScreen;
@@ -115,7 +122,7 @@ void AutoplayBot::OnResult() {
         ++_coinRevives;
         _waiting = Waiting::Continue;
         _waitFrames = CONTINUE_FRAMES;
-    } else if (!_adReviveWithdrawn) {
+    } else if (!_adReviveWithdrawn && NetworkReachable()) {
         surrogate.ShowAds();
         ++_adRevives;
         _waiting = Waiting::Continue;

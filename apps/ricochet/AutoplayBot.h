@@ -4,7 +4,8 @@
 // over the first tile of the newest stretch, and, if that stretch opens with a colour gate, only
 // while the ball wears the gate's colour; with probability missRate per stretch it taps at a wrong
 // moment instead (a tile or more off). At a result it waits for the result screen, then revives with
-// coins when offered, else with an advertisement when offered, else replays; after a revive it
+// coins when offered, else with an advertisement when offered (under the revive limit, with a
+// network), else replays; after a revive it
 // presses continue once the road has risen again. Until the screens exist it calls the operations
 // the screens will call (GameStart, GameRevive, ShowAds, Reset, RemoveCoins).
 // Its random draws come from its own source, so the game's one random sequence stays the game's.
@@ -58,6 +59,7 @@ private:
     void OnResult();
     void OnRevive();
     void Tap(bool wrong);
+    bool NetworkReachable() const;
 
     game::GameScene& _game;
     engine::Input& _input;
