@@ -6,7 +6,7 @@
 namespace game {
 
 class BlinkUI final : public TweenUIBase {
-protected:
+  protected:
     void StartTween() final;
 };
 

@@ -9,7 +9,9 @@
 
 namespace game::AddScript::UI {
 
-void Debug::Wire(engine::Wiring& wiring) { wiring.Require(_surrogate, "Debug._surrogate"); }
+void Debug::Wire(engine::Wiring& wiring) {
+    wiring.Require(_surrogate, "Debug._surrogate");
+}
 
 void Debug::Start() {
     _phase = _surrogate->Manager->GamePhase.Subscribe([this](const KVGamePhase& phase) {

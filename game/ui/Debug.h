@@ -17,7 +17,7 @@ class KVSurrogate;
 namespace AddScript::UI {
 
 class Debug : public engine::Component {
-public:
+  public:
     // Designer-set labels.
     engine::Text* isTouchable = nullptr;  // "IsTouchable:True" / "IsTouchable:False"
     engine::Text* GamePhase = nullptr;    // the phase's name
@@ -28,7 +28,7 @@ public:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     KVSurrogate* _surrogate = nullptr;
     engine::Subscription _phase;
     engine::Subscription _arrived;

@@ -6,7 +6,8 @@
 namespace game {
 
 void EventTriggerUtil::Register(engine::EventTrigger& ET, engine::EventTriggerType type,
-                                std::function<void(const engine::PointerEventData&)> call, bool clearRegisterCalls) {
+                                std::function<void(const engine::PointerEventData&)> call,
+                                bool clearRegisterCalls) {
     engine::EventTriggerEntry entry;
     entry.eventID = type;
     entry.callback.push_back(std::move(call));

@@ -8,7 +8,7 @@
 namespace game {
 
 class EventTriggerUtil {
-public:
+  public:
     EventTriggerUtil() = delete;
 
     // Adds an entry for `type` holding `call`. With clearRegisterCalls the trigger's whole entry

@@ -3,7 +3,7 @@
 namespace game {
 
 class IPlayTween {
-public:
+  public:
     virtual ~IPlayTween() = default;
     virtual void PlayTween() = 0;
 };

@@ -19,8 +19,8 @@ namespace {
 
 constexpr int BOX_WIDTH_SHARE = 10;  // box width: the long side over this, in whole pixels
 constexpr int BOX_HEIGHT_SHARE = 30;
-constexpr float FONT_SHARE = 36.8f;    // font size: the long side over this
-constexpr float BOX_ORIGIN = 1.0f;     // pixels from the top-left corner
+constexpr float FONT_SHARE = 36.8f;  // font size: the long side over this
+constexpr float BOX_ORIGIN = 1.0f;   // pixels from the top-left corner
 const glm::vec4 BOX_COLOR{0.0f, 0.0f, 0.0f, 0.5f};
 
 }  // namespace
@@ -34,14 +34,17 @@ OvoFPSCounter& OvoFPSCounter::Create(engine::Scene& scene, int sortOrder) {
     box.SetRaycastTarget(false);  // an overlay: presses go to the game beneath
     engine::SceneObject& labelObject = scene.CreateObject("FPSLabel", &root.GetTransform());
     labelObject.AddComponent<engine::RectTransform>();
-    auto& label = labelObject.AddComponent<engine::Text>("", 0.0f, false, glm::vec4(1.0f), engine::TextAlignment::UpperLeft);
+    auto& label = labelObject.AddComponent<engine::Text>("", 0.0f, false, glm::vec4(1.0f),
+                                                         engine::TextAlignment::UpperLeft);
     OvoFPSCounter& counter = root.AddComponent<OvoFPSCounter>();
     counter.box = &box;
     counter.label = &label;
     return counter;
 }
 
-double OvoFPSCounter::RoundRate(double rate) { return std::round(rate * 10.0) / 10.0; }
+double OvoFPSCounter::RoundRate(double rate) {
+    return std::round(rate * 10.0) / 10.0;
+}
 
 void OvoFPSCounter::Awake() {
     // Children go with their root when the scene unloads, so marking the root keeps the whole overlay.
@@ -60,7 +63,8 @@ int OvoFPSCounter::CurrentLongSide() const {
 
 void OvoFPSCounter::ComputeSizes() {
     screenLongSide = CurrentLongSide();
-    if (screenLongSide == 0) engine::Log::Warning("OvoFPSCounter: no UiSystem in the scene; nothing is drawn");
+    if (screenLongSide == 0)
+        engine::Log::Warning("OvoFPSCounter: no UiSystem in the scene; nothing is drawn");
     boxRect = {BOX_ORIGIN, BOX_ORIGIN, static_cast<float>(screenLongSide / BOX_WIDTH_SHARE),
                static_cast<float>(screenLongSide / BOX_HEIGHT_SHARE)};
     style.fontSize = static_cast<int>(static_cast<float>(screenLongSide) / FONT_SHARE);
@@ -92,11 +96,13 @@ void OvoFPSCounter::Draw() {
     const float scale = ui->Scale();
     _drawnScale = scale;
     // The sizes are window pixels; the canvas lays out in its own units.
-    const engine::RectLayout rect = engine::RectLayout::Fixed(
-        glm::vec2(0.0f), glm::vec2(boxRect.x, boxRect.y) / scale, glm::vec2(boxRect.width, boxRect.height) / scale,
-        glm::vec2(0.0f));
-    for (engine::Component* element : {static_cast<engine::Component*>(box), static_cast<engine::Component*>(label)})
-        if (auto* transform = element->Object().GetComponent<engine::RectTransform>()) transform->SetLayout(rect);
+    const engine::RectLayout rect =
+        engine::RectLayout::Fixed(glm::vec2(0.0f), glm::vec2(boxRect.x, boxRect.y) / scale,
+                                  glm::vec2(boxRect.width, boxRect.height) / scale, glm::vec2(0.0f));
+    for (engine::Component* element :
+         {static_cast<engine::Component*>(box), static_cast<engine::Component*>(label)})
+        if (auto* transform = element->Object().GetComponent<engine::RectTransform>())
+            transform->SetLayout(rect);
     label->SetFontSize(static_cast<float>(style.fontSize) / scale);
     label->SetColor(style.normalTextColor);
 

@@ -20,7 +20,7 @@ class Text;
 namespace game {
 
 class OvoFPSCounter : public engine::Component {
-public:
+  public:
     static constexpr int SORT_ORDER = 1000;
     static constexpr float INTERVAL_SECONDS = 0.5f;
 
@@ -51,7 +51,7 @@ public:
     // Half away from zero, to one decimal: 1.25 -> 1.3.
     static double RoundRate(double rate);
 
-private:
+  private:
     void ComputeSizes();
     int CurrentLongSide() const;
     void Draw();

@@ -15,7 +15,8 @@ void PopFadeUI::PlayTween() {
     engine::TweenManager* tweens = detail::SceneTweens(*this);
     if (!tweens) return;
     // A play during the previous one's fade starts over from full alpha and the captured scale.
-    engine::Tween punch = tweens->PunchScale(_graphic->GetTransform(), glm::vec3(PUNCH), PopDuration, 1, 1.0f).SetLoops(1);
+    engine::Tween punch =
+        tweens->PunchScale(_graphic->GetTransform(), glm::vec3(PUNCH), PopDuration, 1, 1.0f).SetLoops(1);
     engine::Tween fade = detail::FadeAlpha(*tweens, *_graphic, 0.0f, FadeDuration);
     tweens->CreateSequence()
         .AppendCallback([this] {

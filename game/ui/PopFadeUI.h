@@ -13,11 +13,11 @@ class Graphic;
 namespace game {
 
 class PopFadeUI : public engine::Component {
-public:
+  public:
     static constexpr float PUNCH = 1.2f;
 
-    float PopDuration = 0.2f;   // seconds, designer-set
-    float FadeDuration = 0.2f;  // seconds, designer-set
+    float PopDuration = 0.2f;             // seconds, designer-set
+    float FadeDuration = 0.2f;            // seconds, designer-set
     engine::Graphic* _graphic = nullptr;  // designer-set; the Graphic on this object when left null
 
     void Start() override;  // resolves _graphic, captures _resetScale
@@ -26,7 +26,7 @@ public:
 
     const glm::vec3& ResetScale() const { return _resetScale; }
 
-private:
+  private:
     glm::vec3 _resetScale{1.0f};
 };
 

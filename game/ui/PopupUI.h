@@ -14,7 +14,7 @@ class Graphic;
 namespace game {
 
 class PopupUI : public engine::Component, public IPlayTween {
-public:
+  public:
     static constexpr float PUNCH = 1.4f;  // added to every axis of the scale at the swing's height
 
     float Duration = 0.2f;                // seconds, designer-set
@@ -25,7 +25,7 @@ public:
 
     const glm::vec3& ResetScale() const { return _resetScale; }
 
-private:
+  private:
     glm::vec3 _resetScale{1.0f};
 };
 

@@ -13,26 +13,26 @@ namespace game {
 struct ScreenLayout {
     // Palette: white and pastel on a soft plum ink, readable over a pastel gradient backdrop.
     glm::vec4 textColor{1.0f, 1.0f, 1.0f, 1.0f};
-    glm::vec4 shadowColor{0.16f, 0.12f, 0.28f, 0.45f};  // soft drop shadow under every light label
+    glm::vec4 shadowColor{0.16f, 0.12f, 0.28f, 0.55f};  // soft drop shadow under every light label
     glm::vec2 shadowOffset{0.0f, 6.0f};
-    glm::vec4 pillColor{0.16f, 0.12f, 0.28f, 0.30f};   // translucent pill behind the coin count
-    glm::vec4 panelColor{0.16f, 0.12f, 0.28f, 0.55f};  // result panel behind score and best
-    glm::vec4 veilColor{0.16f, 0.12f, 0.28f, 0.18f};   // dims the road under the result screen
-    glm::vec4 accentColor{1.0f, 0.86f, 0.48f, 1.0f};   // "BEST", "ROAD", the combo bonus
-    glm::vec4 diamondColor{0.58f, 0.88f, 1.0f, 1.0f};  // the coin icon on the dark pill
+    glm::vec4 pillColor{0.16f, 0.12f, 0.28f, 0.30f};       // translucent pill behind the coin count
+    glm::vec4 panelColor{0.16f, 0.12f, 0.28f, 0.55f};      // result panel behind score and best
+    glm::vec4 veilColor{0.16f, 0.12f, 0.28f, 0.18f};       // dims the road under the result screen
+    glm::vec4 accentColor{1.0f, 0.80f, 0.36f, 1.0f};       // "BEST", "ROAD", the combo bonus
+    glm::vec4 diamondColor{0.58f, 0.88f, 1.0f, 1.0f};      // the coin icon on the dark pill
     glm::vec4 diamondInkColor{0.30f, 0.42f, 0.80f, 1.0f};  // the coin icon on a light button
     glm::vec4 buttonTextColor{0.20f, 0.15f, 0.32f, 1.0f};
-    glm::vec4 replayColor{0.60f, 0.90f, 0.72f, 1.0f};      // mint
-    glm::vec4 reviveCoinColor{0.68f, 0.80f, 1.0f, 1.0f};   // periwinkle
-    glm::vec4 reviveAdColor{1.0f, 0.76f, 0.66f, 1.0f};     // peach
+    glm::vec4 replayColor{0.60f, 0.90f, 0.72f, 1.0f};     // mint
+    glm::vec4 reviveCoinColor{0.68f, 0.80f, 1.0f, 1.0f};  // periwinkle
+    glm::vec4 reviveAdColor{1.0f, 0.76f, 0.66f, 1.0f};    // peach
     glm::vec4 continueColor{0.60f, 0.90f, 0.72f, 1.0f};
-    glm::vec4 rankingColor{0.88f, 0.78f, 1.0f, 1.0f};      // lilac
+    glm::vec4 rankingColor{0.88f, 0.78f, 1.0f, 1.0f};  // lilac
     glm::vec4 muteColor{0.16f, 0.12f, 0.28f, 0.30f};
     glm::vec4 adMarkColor{0.95f, 0.42f, 0.48f, 1.0f};
 
-    float safeMargin = 64.0f;    // nothing that matters nearer the screen's sides
-    float wideWidth = 960.0f;    // width of the centred labels' boxes
-    float scoreWidth = 800.0f;   // score and best score: inside the result panel
+    float safeMargin = 64.0f;   // nothing that matters nearer the screen's sides
+    float wideWidth = 960.0f;   // width of the centred labels' boxes
+    float scoreWidth = 800.0f;  // score and best score: inside the result panel
     float captionFontSize = 52.0f;
 
     // Top bar on every screen: coins on the left, the mute pair on the right.

@@ -15,7 +15,7 @@ struct TextShadowStyle {
 };
 
 class ShadowText : public engine::Text {
-public:
+  public:
     ShadowText(std::string text, float fontSize, bool bold, glm::vec4 color, engine::TextAlignment alignment,
                const TextShadowStyle& shadow)
         : engine::Text(std::move(text), fontSize, bold, color, alignment), _shadow(shadow) {}
@@ -28,7 +28,7 @@ public:
 
     void Paint(engine::UiPainter& painter, const engine::UiRect& rect, float pixelsPerUnit) const override;
 
-private:
+  private:
     void PaintShadowed(engine::UiPainter& painter, glm::vec2 topLeft, const std::string& text, float pixels,
                        glm::vec4 color, float pixelsPerUnit) const;
 

@@ -11,7 +11,7 @@ class RigidBody;
 namespace game {
 
 class TestPlayer : public engine::Component {
-public:
+  public:
     static constexpr float TURN_DEGREES = -90.0f;
     static constexpr float DEBUG_LINE_LENGTH = 5.0f;
 
@@ -21,7 +21,7 @@ public:
     void Update() override;
     void OnTriggerEnter(engine::SceneObject& other) override;
 
-private:
+  private:
     void Run(const char* logFormat);
 
     engine::RigidBody* _rb = nullptr;

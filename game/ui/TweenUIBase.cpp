@@ -18,10 +18,16 @@ void TweenUIBase::OnDisable() {
     if (_hasCache && _cache.IsPlaying()) _cache.Complete();
 }
 
-void TweenUIBase::StartTween() { ResolveGraphic(); }
+void TweenUIBase::StartTween() {
+    ResolveGraphic();
+}
 
-void TweenUIBase::ResolveGraphic() { detail::ResolveGraphic(*this, _graphic); }
+void TweenUIBase::ResolveGraphic() {
+    detail::ResolveGraphic(*this, _graphic);
+}
 
-engine::TweenManager* TweenUIBase::Tweens() const { return detail::SceneTweens(*this); }
+engine::TweenManager* TweenUIBase::Tweens() const {
+    return detail::SceneTweens(*this);
+}
 
 }  // namespace game

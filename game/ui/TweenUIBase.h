@@ -13,7 +13,7 @@ class TweenManager;
 namespace game {
 
 class TweenUIBase : public engine::Component {
-public:
+  public:
     float Duration = 0.6f;                // seconds, designer-set
     engine::Graphic* _graphic = nullptr;  // designer-set; the Graphic on this object when left null
 
@@ -25,7 +25,7 @@ public:
 
     const engine::Tween& Cache() const { return _cache; }
 
-protected:
+  protected:
     // Resolves _graphic and stores the built tween in _cache; the base builds none.
     virtual void StartTween();
     void ResolveGraphic();

@@ -53,8 +53,10 @@ void UIController::Wire(engine::Wiring& wiring) {
 void UIController::Start() {
     CoinManager& coins = *_surrogate->Coin();
     size_t n = 0;
-    _subscriptions[n++] = _surrogate->Manager->GamePhase.Subscribe([this](const KVGamePhase& p) { OnPhase(p); });
-    _subscriptions[n++] = _surrogate->PlayerArrivedNextRoad.Subscribe([this](const PlayerArrive& a) { OnArrived(a); });
+    _subscriptions[n++] =
+        _surrogate->Manager->GamePhase.Subscribe([this](const KVGamePhase& p) { OnPhase(p); });
+    _subscriptions[n++] =
+        _surrogate->PlayerArrivedNextRoad.Subscribe([this](const PlayerArrive& a) { OnArrived(a); });
     _subscriptions[n++] = _surrogate->PlayerGetCoin.Subscribe([this](const int&) {
         if (GoldPopup) GoldPopup->PlayTween();
     });
@@ -74,7 +76,8 @@ void UIController::Start() {
     }
     _subscriptions[n++] = _sound->IsMute.Subscribe([this](const bool& muted) { OnMute(muted); });
     if (muteButton)
-        _subscriptions[n++] = muteButton->OnClick().Subscribe([this](const engine::Unit&) { _sound->ToggleMute(); });
+        _subscriptions[n++] =
+            muteButton->OnClick().Subscribe([this](const engine::Unit&) { _sound->ToggleMute(); });
     if (unMuteButton)
         _subscriptions[n++] = unMuteButton->OnClick().Subscribe([this](const engine::Unit&) {
             _sound->ToggleMute();
@@ -82,35 +85,46 @@ void UIController::Start() {
         });
     if (ShowRankingButton)
         _subscriptions[n++] = ShowRankingButton->OnClick().Subscribe([this](const engine::Unit&) {
-            if (_surrogate->RankingController) _surrogate->RankingController->ShowRanking(_score->HighScore.Value());
+            if (_surrogate->RankingController)
+                _surrogate->RankingController->ShowRanking(_score->HighScore.Value());
         });
     if (ContinueGameButton)
-        _subscriptions[n++] = ContinueGameButton->OnClick().Subscribe([this](const engine::Unit&) { ContinueGame(); });
-    if (replayButton)
-        _subscriptions[n++] = replayButton->OnClick().Subscribe([this](const engine::Unit&) { ReplayGame(); });
-    if (ReviveWithCoin)
-        _subscriptions[n++] = ReviveWithCoin->OnClick().Subscribe([this](const engine::Unit&) { ReviveGameUseCoin(); });
-    if (ReviveWithRewardVideo)
         _subscriptions[n++] =
-            ReviveWithRewardVideo->OnClick().Subscribe([this](const engine::Unit&) { ReviveGameShowReward(); });
-    _subscriptions[n++] = _surrogate->ReachRewardReviveLimit.Subscribe([this](const bool& reached) {
-        Show(ReviveWithRewardVideo, !reached);
-    });
+            ContinueGameButton->OnClick().Subscribe([this](const engine::Unit&) { ContinueGame(); });
+    if (replayButton)
+        _subscriptions[n++] =
+            replayButton->OnClick().Subscribe([this](const engine::Unit&) { ReplayGame(); });
+    if (ReviveWithCoin)
+        _subscriptions[n++] =
+            ReviveWithCoin->OnClick().Subscribe([this](const engine::Unit&) { ReviveGameUseCoin(); });
+    if (ReviveWithRewardVideo)
+        _subscriptions[n++] = ReviveWithRewardVideo->OnClick().Subscribe(
+            [this](const engine::Unit&) { ReviveGameShowReward(); });
+    _subscriptions[n++] = _surrogate->ReachRewardReviveLimit.Subscribe(
+        [this](const bool& reached) { Show(ReviveWithRewardVideo, !reached); });
 }
 
 void UIController::OnPhase(KVGamePhase phase) {
     switch (phase) {
-        case KVGamePhase::GameStart: OnGameReady(); break;
-        case KVGamePhase::GameRunning: OnGameStart(); break;
-        case KVGamePhase::GameResult: OnGameResult(); break;
-        case KVGamePhase::GameRevive: break;  // the revive's own press already set the screens
+        case KVGamePhase::GameStart:
+            OnGameReady();
+            break;
+        case KVGamePhase::GameRunning:
+            OnGameStart();
+            break;
+        case KVGamePhase::GameResult:
+            OnGameResult();
+            break;
+        case KVGamePhase::GameRevive:
+            break;  // the revive's own press already set the screens
     }
 }
 
 void UIController::OnArrived(const PlayerArrive& arrive) {
     if (ScorePopup) ScorePopup->PlayTween();
     if (arrive.combo < 2) return;
-    if (scoreIncrement) scoreIncrement->SetText(engine::FormatNumbered("+{0}", {std::to_string(arrive.combo)}));
+    if (scoreIncrement)
+        scoreIncrement->SetText(engine::FormatNumbered("+{0}", {std::to_string(arrive.combo)}));
     if (ScoreIncrementEffect) ScoreIncrementEffect->PlayTween();
 }
 
@@ -134,7 +148,8 @@ void UIController::OnGameResult() {
     Render(bestScore, true);
     Show(GameUI, false);
     if (auto* scheduler = GetScene().GetService<engine::ReactiveScheduler>())
-        _resultTimer = scheduler->Timer(RESULT_DELAY_SECONDS).Subscribe([this](const engine::Unit&) { ShowResult(); });
+        _resultTimer =
+            scheduler->Timer(RESULT_DELAY_SECONDS).Subscribe([this](const engine::Unit&) { ShowResult(); });
     else
         engine::Log::Error("UIController: no ReactiveScheduler in the scene; the result screen never shows");
 
@@ -170,10 +185,12 @@ void UIController::ReviveGameShowReward() {
     Show(ResultUI, false);
     Show(GameUI, true);
     if (auto* scheduler = GetScene().GetService<engine::ReactiveScheduler>())
-        _continueTimer =
-            scheduler->Timer(CONTINUE_DELAY_SECONDS).Subscribe([this](const engine::Unit&) { ShowContinue(); });
+        _continueTimer = scheduler->Timer(CONTINUE_DELAY_SECONDS).Subscribe([this](const engine::Unit&) {
+            ShowContinue();
+        });
     else
-        engine::Log::Error("UIController: no ReactiveScheduler in the scene; the continue button never shows");
+        engine::Log::Error(
+            "UIController: no ReactiveScheduler in the scene; the continue button never shows");
     // The revive is granted at once; it waits neither for the advertisement nor for any reward.
     _surrogate->ShowAds();
 }
@@ -184,10 +201,16 @@ void UIController::ContinueGame() {
     _surrogate->GameStart();
 }
 
-void UIController::ShowResult() { Show(ResultUI, true); }
+void UIController::ShowResult() {
+    Show(ResultUI, true);
+}
 
-void UIController::ShowContinue() { Show(ContinueGameButton, true); }
+void UIController::ShowContinue() {
+    Show(ContinueGameButton, true);
+}
 
-void UIController::PlayUI() { _surrogate->PlaySound(UI); }
+void UIController::PlayUI() {
+    _surrogate->PlaySound(UI);
+}
 
 }  // namespace game

@@ -33,7 +33,7 @@ class SoundManager;
 struct PlayerArrive;
 
 class UIController : public engine::Component {
-public:
+  public:
     static constexpr float RESULT_DELAY_SECONDS = 1.0f;    // fall to result screen
     static constexpr float CONTINUE_DELAY_SECONDS = 0.6f;  // advertisement revive to continue button
 
@@ -65,7 +65,7 @@ public:
 
     void Start() override;  // the sixteen subscriptions, in order
 
-private:
+  private:
     void OnPhase(KVGamePhase phase);
     void OnArrived(const PlayerArrive& arrive);
     void OnMute(bool muted);

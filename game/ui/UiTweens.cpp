@@ -8,7 +8,9 @@ namespace game::detail {
 
 engine::TweenManager* SceneTweens(const engine::Component& component) {
     auto* tweens = component.GetScene().GetService<engine::TweenManager>();
-    if (!tweens) engine::Log::Error("{0}: no TweenManager in the scene; the effect does not play", component.Object().Name());
+    if (!tweens)
+        engine::Log::Error("{0}: no TweenManager in the scene; the effect does not play",
+                           component.Object().Name());
     return tweens;
 }
 
@@ -19,8 +21,8 @@ void ResolveGraphic(const engine::Component& component, engine::Graphic*& graphi
 engine::Tween FadeAlpha(engine::TweenManager& tweens, engine::Graphic& graphic, float alpha, float seconds) {
     engine::Graphic* target = &graphic;
     return tweens
-        .ToAlpha([target] { return target->Color(); }, [target](const glm::vec4& c) { target->SetColor(c); }, alpha,
-                 seconds)
+        .ToAlpha([target] { return target->Color(); }, [target](const glm::vec4& c) { target->SetColor(c); },
+                 alpha, seconds)
         .SetTarget(target);
 }
 

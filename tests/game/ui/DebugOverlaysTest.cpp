@@ -27,7 +27,7 @@ namespace {
 // ---- frame counter ----
 
 class FrameCounter : public ::testing::Test, public GameServices {
-public:
+  public:
     engine::UiSystem ui{scene};
 
     OvoFPSCounter& Begin(glm::vec2 window) {
@@ -46,8 +46,10 @@ struct SizeCase {
 };
 
 TEST_F(FrameCounter, SizesComeFromTheLongSideOfTheScreen) {
-    const SizeCase cases[] = {
-        {{1920, 1080}, 192, 64, 52}, {{1080, 1920}, 192, 64, 52}, {{1280, 720}, 128, 42, 34}, {{2340, 1080}, 234, 78, 63}};
+    const SizeCase cases[] = {{{1920, 1080}, 192, 64, 52},
+                              {{1080, 1920}, 192, 64, 52},
+                              {{1280, 720}, 128, 42, 34},
+                              {{2340, 1080}, 234, 78, 63}};
     for (const SizeCase& c : cases) {
         engine::Scene localScene;
         engine::UiSystem localUi(localScene);
@@ -86,7 +88,8 @@ TEST_F(FrameCounter, RateIsRoundedHalfAwayFromZeroToOneDecimal) {
     EXPECT_DOUBLE_EQ(counter.FrameRate(), 1.3);
     EXPECT_EQ(Label(), " 1.3fps");
 
-    const std::pair<double, double> cases[] = {{1.25, 1.3}, {0.75, 0.8}, {1.24, 1.2}, {2.5, 2.5}, {59.96, 60.0}};
+    const std::pair<double, double> cases[] = {
+        {1.25, 1.3}, {0.75, 0.8}, {1.24, 1.2}, {2.5, 2.5}, {59.96, 60.0}};
     for (const auto& [rate, shown] : cases) EXPECT_DOUBLE_EQ(OvoFPSCounter::RoundRate(rate), shown) << rate;
 }
 
@@ -111,7 +114,7 @@ TEST_F(FrameCounter, TurningKeepsTheSizesAndANewResolutionIsTakenAtTheNextMeasur
 // The panel reaches only the flags and the arrivals through the controller, which lives off the
 // scene here (declared before the scene, so it outlives the panel's subscriptions).
 class DebugPanel : public ::testing::Test, public OffSceneController, public GameServices {
-public:
+  public:
     engine::Text& touchable = scene.CreateObject("touchable").AddComponent<engine::Text>();
     engine::Text& phase = scene.CreateObject("phase").AddComponent<engine::Text>();
     engine::Text& speed = scene.CreateObject("speed").AddComponent<engine::Text>();
@@ -149,7 +152,7 @@ TEST_F(DebugPanel, LabelsFollowThePhaseTheTouchableFlagAndTheArrivals) {
 // ---- test ball ----
 
 class TestBall : public ::testing::Test, public GameServices {
-public:
+  public:
     engine::Input input;
     engine::SceneObject& ball = scene.CreateObject("TestPlayer");
     engine::RigidBody& body = ball.AddComponent<engine::RigidBody>();
@@ -200,7 +203,7 @@ TEST_F(TestBall, RunsAlongItsRightAxisTurnsOnAPressAndBouncesOffWalls) {
 // ---- event trigger registration ----
 
 class StartArea : public ::testing::Test, public GameServices {
-public:
+  public:
     engine::UiSystem ui{scene};
     engine::SceneObject& canvas = scene.CreateObject("canvas");
     engine::EventTrigger* trigger = nullptr;

@@ -15,25 +15,30 @@ struct Window {
     glm::vec2 pixels;
 };
 
-const Window WINDOWS[] = {
-    {"9:19.5 phone", {1080, 2340}}, {"9:16 phone", {720, 1280}}, {"3:4 tablet", {1536, 2048}}, {"reference", {1080, 1920}}};
+const Window WINDOWS[] = {{"9:19.5 phone", {1080, 2340}},
+                          {"9:16 phone", {720, 1280}},
+                          {"3:4 tablet", {1536, 2048}},
+                          {"reference", {1080, 1920}}};
 
 class ScreenLayoutFixture : public ScreensFixture {
-public:
+  public:
     // Every screen and every element switched on at once, as no single moment shows them.
     void ShowEverything() {
         for (engine::Component* c : std::initializer_list<engine::Component*>{
-                 screens.StartUI, screens.GameUI, screens.ResultUI, screens.ContinueGameButton, screens.muteButton,
-                 screens.unMuteButton, screens.ReviveWithCoin, screens.ReviveWithRewardVideo})
+                 screens.StartUI, screens.GameUI, screens.ResultUI, screens.ContinueGameButton,
+                 screens.muteButton, screens.unMuteButton, screens.ReviveWithCoin,
+                 screens.ReviveWithRewardVideo})
             c->Object().SetActive(true);
     }
     std::vector<engine::SceneObject*> Elements() const {
         std::vector<engine::SceneObject*> found;
-        for (engine::RectTransform* r : scene.FindComponents<engine::RectTransform>()) found.push_back(&r->Object());
+        for (engine::RectTransform* r : scene.FindComponents<engine::RectTransform>())
+            found.push_back(&r->Object());
         return found;
     }
     std::vector<engine::Button*> ResultButtons() const {
-        return {screens.replayButton, screens.ReviveWithCoin, screens.ReviveWithRewardVideo, screens.ShowRankingButton};
+        return {screens.replayButton, screens.ReviveWithCoin, screens.ReviveWithRewardVideo,
+                screens.ShowRankingButton};
     }
     bool Overlap(const engine::UiRect& a, const engine::UiRect& b) const { return !a.Intersect(b).Empty(); }
 };
@@ -57,7 +62,8 @@ TEST_F(ScreenLayoutFixture, EveryElementStaysOnScreenAndButtonsStayApart) {
         const auto buttons = ResultButtons();
         for (size_t i = 0; i < buttons.size(); ++i)
             for (size_t j = i + 1; j < buttons.size(); ++j)
-                EXPECT_FALSE(Overlap(ui.CanvasRect(buttons[i]->Object()), ui.CanvasRect(buttons[j]->Object())))
+                EXPECT_FALSE(
+                    Overlap(ui.CanvasRect(buttons[i]->Object()), ui.CanvasRect(buttons[j]->Object())))
                     << buttons[i]->Object().Name() << " / " << buttons[j]->Object().Name();
 
         // The result panel frames the score and the best score; the buttons stay clear of all three.
@@ -66,7 +72,8 @@ TEST_F(ScreenLayoutFixture, EveryElementStaysOnScreenAndButtonsStayApart) {
         EXPECT_TRUE(ui.CanvasRect(screens.bestScore->Object()).Inside(panel));
         for (engine::Button* button : buttons) EXPECT_FALSE(Overlap(ui.CanvasRect(button->Object()), panel));
         // The combo bonus stays clear of the score it pops under.
-        EXPECT_FALSE(Overlap(ui.CanvasRect(screens.score->Object()), ui.CanvasRect(screens.scoreIncrement->Object())));
+        EXPECT_FALSE(
+            Overlap(ui.CanvasRect(screens.score->Object()), ui.CanvasRect(screens.scoreIncrement->Object())));
     }
 }
 
@@ -79,8 +86,10 @@ TEST_F(ScreenLayoutFixture, PressesOnTheStartScreenReachTheMutePairOrTheStartAre
         EXPECT_EQ(ui.PressAt(mute.x, mute.y), &screens.unMuteButton->Object());
         ASSERT_TRUE(Click(screens.muteButton));  // back to sound on
         // The labels over the start area let presses through to it.
-        for (engine::Component* label : std::initializer_list<engine::Component*>{screens.score, screens.gold})
-            EXPECT_EQ(ui.PressAt(ui.CanvasRect(label->Object()).Center().x, ui.CanvasRect(label->Object()).Center().y),
+        for (engine::Component* label :
+             std::initializer_list<engine::Component*>{screens.score, screens.gold})
+            EXPECT_EQ(ui.PressAt(ui.CanvasRect(label->Object()).Center().x,
+                                 ui.CanvasRect(label->Object()).Center().y),
                       &screens.StartGame->Object());
         const glm::vec2 hint = ui.CanvasRect(screens.tapToStartBlink->Object()).Center();
         EXPECT_EQ(ui.PressAt(hint.x, hint.y), &screens.StartGame->Object());

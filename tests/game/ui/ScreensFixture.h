@@ -17,8 +17,8 @@
 #include "engine/audio/PlayRecorder.h"
 #include "engine/core/Wiring.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/EventTrigger.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventTrigger.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/CoinManager.h"
@@ -45,8 +45,11 @@ struct ScreenAudio {
     engine::AudioClip revive{"revive", 1000, std::vector<float>(100, 0.0f)};
 };
 
-class ScreensFixture : public ::testing::Test, public ScreenAudio, public StageTemplates, public GameServices {
-public:
+class ScreensFixture : public ::testing::Test,
+                       public ScreenAudio,
+                       public StageTemplates,
+                       public GameServices {
+  public:
     static constexpr int RESULT_FRAMES = 60;    // 1000 ms at 1/60 s
     static constexpr int CONTINUE_FRAMES = 36;  // 600 ms
 
@@ -129,11 +132,13 @@ public:
     }
 
     KVGamePhase Phase() const { return flags.GamePhase.Value(); }
-    static bool Shown(const engine::Component* element) { return element && element->Object().ActiveInHierarchy(); }
+    static bool Shown(const engine::Component* element) {
+        return element && element->Object().ActiveInHierarchy();
+    }
     bool Visible(const engine::Component* element) const { return element && ui.IsVisible(*element); }
     int Plays(std::string_view clip) const { return recorder.Count(clip); }
 
-private:
+  private:
     Player& AddPlayer() {
         engine::SceneObject& ball = scene.CreateObject("Player");
         ball.SetTag(std::string(KVTags::PlayerTag));

@@ -45,7 +45,15 @@ TEST_P(ScreensAtStartUp, LabelsShowTheStoredValuesAndExactlyOneMuteButton) {
 INSTANTIATE_TEST_SUITE_P(Stored, ScreensAtStartUp,
                          ::testing::Values(StartUpCase{42, 7, 1, "42", "7", true, true},
                                            StartUpCase{0, 0, -1, "0", "0", false, false},
-                                           StartUpCase{NOT_STORED, NOT_STORED, NOT_STORED, "100", "0", false, false}));
+                                           StartUpCase{NOT_STORED, NOT_STORED, NOT_STORED, "100", "0", false,
+                                                       false}),
+                         [](const auto& info) {
+                             const StartUpCase& c = info.param;
+                             return c.storedCoins == NOT_STORED
+                                        ? std::string("NothingStored")
+                                        : "Coins" + std::to_string(c.storedCoins) + "Best" +
+                                              std::to_string(c.storedBest) + (c.muted ? "Muted" : "");
+                         });
 
 // ---- the start area ----
 
@@ -95,7 +103,9 @@ TEST_P(CoinReviveOffer, OnlyWhenTheCoinsExceedThePrice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Balances, CoinReviveOffer,
-                         ::testing::Values(CoinOfferCase{9, false}, CoinOfferCase{10, false}, CoinOfferCase{11, true}));
+                         ::testing::Values(CoinOfferCase{9, false}, CoinOfferCase{10, false},
+                                           CoinOfferCase{11, true}),
+                         [](const auto& info) { return "Coins" + std::to_string(info.param.coins); });
 
 // ---- revives, continue, replay ----
 

@@ -15,7 +15,7 @@ constexpr float REST = 0.8f;  // the elements' own scale, so "back to rest" is n
 constexpr float ALPHA_TOLERANCE = 0.02f;
 
 class UiEffects : public ::testing::Test, public GameServices {
-public:
+  public:
     // A label on an object of its own at REST scale, with the effect after it.
     template <class Effect>
     Effect& Make(const char* name, float alpha = 1.0f) {
@@ -30,7 +30,9 @@ public:
         Frames(1);
     }
     static float Scale(const engine::Component& c) { return c.GetTransform().LocalScale().x; }
-    static float Alpha(const engine::Component& c) { return c.Object().GetComponent<engine::Text>()->Alpha(); }
+    static float Alpha(const engine::Component& c) {
+        return c.Object().GetComponent<engine::Text>()->Alpha();
+    }
 };
 
 TEST_F(UiEffects, PopupReturnsToItsCapturedScaleAfterTwoTenthsOfASecond) {
