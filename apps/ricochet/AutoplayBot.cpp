@@ -22,7 +22,8 @@ using game::KVGamePhase;
 AutoplayBot::AutoplayBot(game::GameScene& game, engine::Input& input, engine::FrameLoop& loop, uint64_t seed,
                          double missRate)
     : _game(game), _input(input), _loop(loop), _missRate(missRate), _random(seed ^ 0x9E3779B97F4A7C15ull) {
-    _limit = game.Surrogate().ReachRewardReviveLimit.Subscribe([this](const bool& reached) { _adReviveWithdrawn = reached; });
+    _limit = game.Surrogate().ReachRewardReviveLimit.Subscribe(
+        [this](const bool& reached) { _adReviveWithdrawn = reached; });
 }
 
 void AutoplayBot::BeforeFrame() {
@@ -55,7 +56,8 @@ int FixedStepsNextFrame(const engine::FrameLoop& loop) {
 
 }  // namespace
 
-std::optional<float> AutoplayBot::NextFrameOffset(const game::GameScene& game, const engine::FrameLoop& loop) {
+std::optional<float> AutoplayBot::NextFrameOffset(const game::GameScene& game,
+                                                  const engine::FrameLoop& loop) {
     const game::StageData& newest = game.Surrogate().CurrentData();
     if (!newest.Ground || newest.Ground->empty()) return std::nullopt;
     const game::Player& ball = game.Ball();
@@ -89,8 +91,10 @@ void AutoplayBot::OnRunning() {
     }
     if (!offset || *offset > TAP_TOLERANCE) return;
     // A gated stretch lets through only a ball of the gate's colour: wait for the right wall.
-    const bool gated = newest.Wall && newest.Wall->size() > 1 && (*newest.Wall)[1].Type == game::WallType::Gate;
-    if (gated && newest.Gate && !newest.Gate->empty() && (*newest.Gate)[0].ColorIndex != ball.ColorIndex()) return;
+    const bool gated =
+        newest.Wall && newest.Wall->size() > 1 && (*newest.Wall)[1].Type == game::WallType::Gate;
+    if (gated && newest.Gate && !newest.Gate->empty() && (*newest.Gate)[0].ColorIndex != ball.ColorIndex())
+        return;
     Tap(false);
 }
 

@@ -28,15 +28,16 @@ class GameScene;
 namespace app {
 
 class AutoplayBot {
-public:
-    static constexpr int RESULT_SCREEN_FRAMES = 61;     // the result screen shows 1000 ms after the fall
+  public:
+    static constexpr int RESULT_SCREEN_FRAMES = 61;  // the result screen shows 1000 ms after the fall
     // Continue is pressed 0.75 s after a revive: the road that sank at the fall takes 0.6 s to rise
     // again (the ad revive's button only shows after 600 ms anyway), and a player looks first.
     static constexpr int CONTINUE_FRAMES = 45;
-    static constexpr float TAP_TOLERANCE = 0.25f;       // how far off the tile's centre a tap may land
-    static constexpr float MISS_DISTANCE = 1.0f;        // a wrong tap is at least this far off
+    static constexpr float TAP_TOLERANCE = 0.25f;  // how far off the tile's centre a tap may land
+    static constexpr float MISS_DISTANCE = 1.0f;   // a wrong tap is at least this far off
 
-    AutoplayBot(game::GameScene& game, engine::Input& input, engine::FrameLoop& loop, uint64_t seed, double missRate);
+    AutoplayBot(game::GameScene& game, engine::Input& input, engine::FrameLoop& loop, uint64_t seed,
+                double missRate);
 
     // Call before each frame runs (its injected tap becomes that frame's input).
     void BeforeFrame();
@@ -52,7 +53,7 @@ public:
     int AdRevives() const { return _adRevives; }
     int Replays() const { return _replays; }
 
-private:
+  private:
     enum class Waiting { Nothing, ResultScreen, Continue };
 
     void OnRunning();

@@ -10,8 +10,8 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/platform/EngineRuntime.h"
-#include "engine/render/Renderer.h"
 #include "engine/platform/PrefPath.h"
+#include "engine/render/Renderer.h"
 #include "game/scene/GameRuntime.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/SceneConfigJson.h"
@@ -91,7 +91,8 @@ int RunHeadlessGame(const Options& options, std::ostream& out, std::ostream& err
     const int ran = runtime.RunFrames(frames, [&](int) {
         if (bot) bot->BeforeFrame();
     });
-    const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double wallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
     nlohmann::json summary = stats.Summary(ran, options.seed, wallSeconds);
     summary["errors"] = counts.errors;

@@ -78,7 +78,8 @@ int main(int argc, char** argv) {
 
     // What happened in the frame, counted by the game's own streams (subscribed once, here).
     int arrivals = 0, coins = 0, phases = 0;
-    engine::Subscription a = game.Surrogate().PlayerArrivedNextRoad.Subscribe([&](const game::PlayerArrive&) { ++arrivals; });
+    engine::Subscription a =
+        game.Surrogate().PlayerArrivedNextRoad.Subscribe([&](const game::PlayerArrive&) { ++arrivals; });
     engine::Subscription c = game.Surrogate().PlayerGetCoin.Subscribe([&](const int&) { ++coins; });
     engine::Subscription p = game.Flags().GamePhase.Subscribe([&](const game::KVGamePhase&) { ++phases; });
 
@@ -97,7 +98,8 @@ int main(int argc, char** argv) {
         const auto start = std::chrono::steady_clock::now();
         bot.BeforeFrame();
         runtime.RunFrame();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const uint64_t made = allocations.Count();
         wallTotal += seconds;
         frameSeconds.push_back(seconds);
@@ -105,7 +107,11 @@ int main(int argc, char** argv) {
             measuring = stats.runs > 0;
             continue;
         }
-        const Kind kind = bot.Taps() != taps ? TAP : arrivals ? ARRIVAL : phases ? PHASE : coins ? COIN : QUIET;
+        const Kind kind = bot.Taps() != taps ? TAP
+                          : arrivals         ? ARRIVAL
+                          : phases           ? PHASE
+                          : coins            ? COIN
+                                             : QUIET;
         KindStats& k = kinds[kind];
         ++k.frames;
         k.allocations += made;
@@ -122,14 +128,16 @@ int main(int argc, char** argv) {
     const double p99 = Percentile(frameSeconds, 0.99);
     std::printf("autoplay session: %d frames (%.0f s of game time), seed %llu\n", frames, simulated,
                 static_cast<unsigned long long>(seed));
-    std::printf("  wall time per frame: median %.1f us, p99 %.1f us; total %.3f s\n", median * 1e6, p99 * 1e6, wallTotal);
+    std::printf("  wall time per frame: median %.1f us, p99 %.1f us; total %.3f s\n", median * 1e6, p99 * 1e6,
+                wallTotal);
     std::printf("  simulated / wall time: %.0fx (target %.0fx)\n", ratio, TARGET_REALTIME_RATIO);
     std::printf("  play: %d runs, %d arrivals, %d taps, %d results, %d revives, best combo %d\n", stats.runs,
                 stats.arrivals, bot.Taps(), stats.results, stats.revives, stats.maxCombo);
     std::printf("  heap allocations per frame after the first run started:\n");
     for (int k = 0; k < KIND_COUNT; ++k)
-        std::printf("    %-8s %6d frames, %8.2f per frame, %d frames allocated\n", KIND_NAMES[k], kinds[k].frames,
-                    kinds[k].frames ? double(kinds[k].allocations) / kinds[k].frames : 0.0, kinds[k].framesWithAllocations);
+        std::printf("    %-8s %6d frames, %8.2f per frame, %d frames allocated\n", KIND_NAMES[k],
+                    kinds[k].frames, kinds[k].frames ? double(kinds[k].allocations) / kinds[k].frames : 0.0,
+                    kinds[k].framesWithAllocations);
     if (!quietAllocationFrames.empty()) {
         std::printf("    quiet frames that allocated:");
         for (int f : quietAllocationFrames) std::printf(" %d", f);
@@ -138,7 +146,8 @@ int main(int argc, char** argv) {
     const nlohmann::json pools = stats.Pools();
     std::printf("  pools (most instances made / idle now):");
     for (auto it = pools.begin(); it != pools.end(); ++it)
-        std::printf(" %s %d/%d", it.key().c_str(), it.value()["created"].get<int>(), it.value()["idle"].get<int>());
+        std::printf(" %s %d/%d", it.key().c_str(), it.value()["created"].get<int>(),
+                    it.value()["idle"].get<int>());
     std::printf("\n");
 
     const bool fast = ratio >= TARGET_REALTIME_RATIO;

@@ -63,7 +63,9 @@ bool GameRuntime::Start(std::string& error) {
     return true;
 }
 
-void GameRuntime::RunFrame() { _engine->Loop().RunFrame(FRAME_SECONDS); }
+void GameRuntime::RunFrame() {
+    _engine->Loop().RunFrame(FRAME_SECONDS);
+}
 
 int GameRuntime::RunFrames(int frames, const std::function<void(int frame)>& beforeFrame) {
     engine::LoopHooks hooks;
@@ -77,13 +79,21 @@ int GameRuntime::Run(int maxFrames, const std::function<void(int frame)>& before
     engine::LoopHooks hooks;
     hooks.beforeFrame = beforeFrame;
     hooks.afterFrame = afterFrame;
-    return engine::RunWindowed(_engine->Loop(), *_engine->GetWindow(), *_engine->Pump(), _engine->App(), hooks,
-                               maxFrames);
+    return engine::RunWindowed(_engine->Loop(), *_engine->GetWindow(), *_engine->Pump(), _engine->App(),
+                               hooks, maxFrames);
 }
 
-bool GameRuntime::Windowed() const { return _engine->Windowed(); }
-engine::Scene& GameRuntime::GetScene() const { return _engine->GetScene(); }
-engine::FrameLoop& GameRuntime::Loop() const { return _engine->Loop(); }
-engine::Input& GameRuntime::GetInput() const { return _engine->GetInput(); }
+bool GameRuntime::Windowed() const {
+    return _engine->Windowed();
+}
+engine::Scene& GameRuntime::GetScene() const {
+    return _engine->GetScene();
+}
+engine::FrameLoop& GameRuntime::Loop() const {
+    return _engine->Loop();
+}
+engine::Input& GameRuntime::GetInput() const {
+    return _engine->GetInput();
+}
 
 }  // namespace game

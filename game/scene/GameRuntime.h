@@ -40,7 +40,7 @@ struct GameRuntimeOptions {
 };
 
 class GameRuntime {
-public:
+  public:
     static constexpr float FRAME_SECONDS = 1.0f / 60.0f;  // the headless frame clock
 
     GameRuntime(GameRuntimeOptions options, SceneConfig config);
@@ -73,7 +73,7 @@ public:
     GameScene& Game() const { return *_game; }  // after a successful Start
     const SceneConfig& Config() const { return _config; }
 
-private:
+  private:
     GameRuntimeOptions _options;
     SceneConfig _config;
     // Declared in the order they must outlive each other: whatever the scene's components point at

@@ -32,7 +32,8 @@ std::string MissingReachable(const Scenario& s) {
     };
     for (const game::StageData* stage : {&on, &newest})
         for (const game::GroundParams& g : *stage->Ground)
-            if (!tileAt(g.SpawnPosition)) return "a tile at " + nlohmann::json{g.SpawnPosition.x, g.SpawnPosition.z}.dump();
+            if (!tileAt(g.SpawnPosition))
+                return "a tile at " + nlohmann::json{g.SpawnPosition.x, g.SpawnPosition.z}.dump();
     std::vector<glm::vec3> walls{newest.Wall->at(0).SpawnPosition, newest.Wall->back().SpawnPosition,
                                  on.Wall->back().SpawnPosition};
     for (const glm::vec3& w : walls)
@@ -66,7 +67,8 @@ TEST_P(E2eAutoplay, PlaysLongSessionsWithoutAnErrorAndWithBoundedPools) {
     EXPECT_GE(stats.stages, stats.arrivals);
     const nlohmann::json pools = stats.Pools();
     EXPECT_LE(pools["ground"]["created"].get<int>(), 200);
-    for (const char* walls : {"wallNormal", "wallColor", "wallBroken"}) EXPECT_LE(pools[walls]["created"].get<int>(), 20);
+    for (const char* walls : {"wallNormal", "wallColor", "wallBroken"})
+        EXPECT_LE(pools[walls]["created"].get<int>(), 20);
     EXPECT_LE(pools["coin"]["created"].get<int>(), 20);
     EXPECT_LE(pools["gate"]["created"].get<int>(), 20);
 }

@@ -2,11 +2,11 @@
 #include "tests/e2e/Scenario.h"
 
 #include "engine/render/Material.h"
+#include "game/spawning/StageSpawner.h"
 #include "game/stage_objects/BaseWall.h"
 #include "game/stage_objects/ColorGate.h"
 #include "game/stage_objects/Diamond.h"
 #include "game/stage_objects/Ground.h"
-#include "game/spawning/StageSpawner.h"
 
 namespace e2e {
 namespace {

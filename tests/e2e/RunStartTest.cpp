@@ -67,7 +67,8 @@ TEST(E2eRunStart, TheStartTapsByItselfAndTheFirstArrivalScoresOne) {
     // At the first stretch's wall (z 5.25), rebounding, a little faster.
     EXPECT_NEAR(s.BallPosition().z, 5.25f - 0.55f, 0.2f);
     EXPECT_LT(s.BallVelocity().z, 0.0f);
-    EXPECT_NEAR(s.Ball().Speed(), speed + s.Game().Config().GeneratorSettings.PlayerInitialMovingSpeedIncrement, 1e-4f);
+    EXPECT_NEAR(s.Ball().Speed(),
+                speed + s.Game().Config().GeneratorSettings.PlayerInitialMovingSpeedIncrement, 1e-4f);
     EXPECT_FALSE(s.Ball()._isMovingNextRoad);
 }
 

@@ -11,7 +11,7 @@ namespace e2e {
 namespace {
 
 class E2eSaves : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         file = std::filesystem::temp_directory_path() /
                ("ricochet_e2e_prefs_" + std::to_string(::getpid()) + "_" +

@@ -38,7 +38,7 @@ struct Event {
 
 // Every game event and log line, as the --trace file has them, with their frame.
 class FrameTrace : public game::GameTrace {
-public:
+  public:
     FrameTrace() {
         _listener = engine::Log::AddListener([this](engine::LogLevel level, std::string_view text) {
             Write("log", nlohmann::json{{"level", engine::LogLevelName(level)}, {"text", text}});
@@ -60,23 +60,24 @@ public:
     const engine::Scene* scene = nullptr;
     std::vector<Event> events;
 
-private:
+  private:
     int _listener = 0;
 };
 
 inline game::SceneConfig ShippedConfig() {
     game::SceneConfig config;
-    std::string problem = game::LoadSceneConfig(std::filesystem::path(RICOCHET_SOURCE_ASSETS) / "scene.json", config);
+    std::string problem =
+        game::LoadSceneConfig(std::filesystem::path(RICOCHET_SOURCE_ASSETS) / "scene.json", config);
     EXPECT_EQ(problem, "");
     return config;
 }
 
 class Scenario {
-public:
+  public:
     static constexpr uint64_t SEED = 5;
 
-    explicit Scenario(const std::function<void(game::SceneConfig&)>& tune = {}, std::filesystem::path prefs = {},
-                      uint64_t seed = SEED)
+    explicit Scenario(const std::function<void(game::SceneConfig&)>& tune = {},
+                      std::filesystem::path prefs = {}, uint64_t seed = SEED)
         : _log(std::make_unique<engine::LogCapture>()) {
         engine::Log::SetConsoleOutput(false);  // the lines are kept here; a failing test prints what it needs
         game::SceneConfig config = ShippedConfig();
@@ -131,7 +132,8 @@ public:
     }
 
     bool ReadyForTap() const {
-        return Phase() == KVGamePhase::GameRunning && Touchable() && !Ball()._isMovingNextRoad && Ball().IsOnGround;
+        return Phase() == KVGamePhase::GameRunning && Touchable() && !Ball()._isMovingNextRoad &&
+               Ball().IsOnGround;
     }
     // Space pressed in the coming frame, which then runs.
     void TapNow() {
@@ -161,7 +163,7 @@ public:
         return RunUntil([&] { return Arrivals() >= arrivals; }, maxFrames);
     }
 
-private:
+  private:
     bool TapWhen(const std::function<bool()>& moment, int maxFrames) {
         for (int i = 0; i < maxFrames; ++i) {
             if (ReadyForTap() && moment()) {

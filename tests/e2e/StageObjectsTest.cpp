@@ -3,14 +3,16 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/render/Material.h"
+#include "game/spawning/StageSpawner.h"
 #include "game/stage_objects/BrokenWall.h"
 #include "game/stage_objects/ColorGate.h"
-#include "game/spawning/StageSpawner.h"
 
 namespace e2e {
 namespace {
 
-const game::GateParams& NewestGate(const Scenario& s) { return (*s.Surrogate().CurrentData().Gate)[0]; }
+const game::GateParams& NewestGate(const Scenario& s) {
+    return (*s.Surrogate().CurrentData().Gate)[0];
+}
 
 // The gate in play placed from these parameters (the next stage's gate may be in play too).
 const game::ColorGate* GateFrom(const Scenario& s, const game::GateParams& params) {

@@ -17,11 +17,11 @@
 #include "game/scene/GameScene.h"
 #include "game/scene/SceneConfigJson.h"
 #include "game/sound/SoundComponent.h"
+#include "game/spawning/StageSpawner.h"
 #include "game/stage_objects/BaseWall.h"
 #include "game/stage_objects/ColorGate.h"
 #include "game/stage_objects/Diamond.h"
 #include "game/stage_objects/Ground.h"
-#include "game/spawning/StageSpawner.h"
 
 namespace game {
 namespace {
@@ -33,7 +33,7 @@ SceneConfig Shipped() {
 }
 
 class GameSceneBuild : public ::testing::Test {
-protected:
+  protected:
     GameSceneBuild() { engine::Log::SetConsoleOutput(false); }
     engine::EngineRuntime runtime{engine::RuntimeOptions{}};
     engine::Scene& scene = runtime.GetScene();
