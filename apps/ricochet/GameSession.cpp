@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/EngineRuntime.h"
 #include "engine/platform/PrefPath.h"
+#include "engine/render/Renderer.h"
 #include "game/scene/GameRuntime.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/SceneConfigJson.h"
@@ -90,7 +91,8 @@ int RunHeadlessGame(const Options& options, std::ostream& out, std::ostream& err
     const int ran = runtime.RunFrames(frames, [&](int) {
         if (bot) bot->BeforeFrame();
     });
-    const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double wallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
     nlohmann::json summary = stats.Summary(ran, options.seed, wallSeconds);
     summary["errors"] = counts.errors;
@@ -111,9 +113,21 @@ int RunWindowedGame(const Options& options, std::ostream& err) {
         err << "ricochet: " << problem << "\n";
         return EXIT_START_FAILED;
     }
-    if (!options.screenshotPath.empty())
-        runtime.Engine().ScreenshotAfterFrame(options.frames > 0 ? options.frames : 120, options.screenshotPath);
-    runtime.Run(options.frames);
+    std::unique_ptr<AutoplayBot> bot;
+    if (options.autoplay)
+        bot = std::make_unique<AutoplayBot>(runtime.Game(), runtime.GetInput(), runtime.Loop(), options.seed,
+                                            options.missRate);
+    // The screenshot is of the last frame asked for (or of the 120th when the run has no end).
+    const int shotFrame = options.frames > 0 ? options.frames : 120;
+    runtime.Run(
+        options.frames,
+        [&](int) {
+            if (bot) bot->BeforeFrame();
+        },
+        [&](int frame) {
+            if (!options.screenshotPath.empty() && frame == shotFrame)
+                runtime.Engine().GetRenderer().Screenshot(options.screenshotPath);
+        });
     return 0;
 }
 

@@ -16,7 +16,7 @@ class Scene;
 namespace app {
 
 class JsonLinesTrace final : public game::GameTrace {
-public:
+  public:
     // Opens (truncating) the file; Ok() tells whether that worked.
     explicit JsonLinesTrace(const std::string& path);
     ~JsonLinesTrace() override;
@@ -32,7 +32,7 @@ public:
     int64_t Lines() const { return _lines; }
     int64_t ErrorLines() const { return _errors; }
 
-private:
+  private:
     std::ofstream _out;
     const engine::Scene* _scene = nullptr;
     int _logListener = 0;

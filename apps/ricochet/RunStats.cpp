@@ -7,12 +7,12 @@
 #include "game/core/KVSurrogate.h"
 #include "game/core/ScoreManager.h"
 #include "game/scene/GameScene.h"
+#include "game/spawning/StageSpawner.h"
 #include "game/stage_objects/BaseWall.h"
 #include "game/stage_objects/ColorGate.h"
 #include "game/stage_objects/Diamond.h"
 #include "game/stage_objects/EffectPoolMono.h"
 #include "game/stage_objects/Ground.h"
-#include "game/spawning/StageSpawner.h"
 
 namespace app {
 namespace {

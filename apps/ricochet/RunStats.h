@@ -17,15 +17,15 @@ class GameScene;
 namespace app {
 
 class RunStats {
-public:
+  public:
     explicit RunStats(game::GameScene& game);
 
-    int runs = 0;       // GameStart -> GameRunning
+    int runs = 0;  // GameStart -> GameRunning
     int arrivals = 0;
-    int revives = 0;    // entries into GameRevive
-    int stages = 0;     // stages placed on the road (with tiles)
+    int revives = 0;  // entries into GameRevive
+    int stages = 0;   // stages placed on the road (with tiles)
     int maxCombo = 0;
-    int results = 0;    // entries into GameResult
+    int results = 0;  // entries into GameResult
 
     // {"ground": {"created": n, "idle": n}, "coin": ..., "gate": ..., "wallNormal": ..., "wallColor": ...,
     //  "wallBroken": ..., "effect": ...}
@@ -33,7 +33,7 @@ public:
     // The summary line of a headless session.
     nlohmann::json Summary(int frames, uint64_t seed, double wallSeconds) const;
 
-private:
+  private:
     game::GameScene& _game;
     game::KVGamePhase _phase = game::KVGamePhase::GameStart;
     engine::Subscription _phaseSubscription;

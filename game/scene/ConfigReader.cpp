@@ -23,8 +23,10 @@ glm::vec<N, float> VectorAt(const nlohmann::json& value, const std::string& path
 
 }  // namespace
 
-ConfigReader::ConfigReader(const nlohmann::json& json, std::string path) : _json(json), _path(std::move(path)) {
-    if (!_json.is_object()) throw ConfigError((_path.empty() ? std::string("the scene file") : _path) + " must be an object");
+ConfigReader::ConfigReader(const nlohmann::json& json, std::string path)
+    : _json(json), _path(std::move(path)) {
+    if (!_json.is_object())
+        throw ConfigError((_path.empty() ? std::string("the scene file") : _path) + " must be an object");
 }
 
 void ConfigReader::Fail(const std::string& key, const std::string& problem) const {
@@ -38,7 +40,9 @@ const nlohmann::json& ConfigReader::Value(const std::string& key) {
     return *it;
 }
 
-ConfigReader ConfigReader::Object(const std::string& key) { return ConfigReader(Value(key), PathOf(key)); }
+ConfigReader ConfigReader::Object(const std::string& key) {
+    return ConfigReader(Value(key), PathOf(key));
+}
 
 bool ConfigReader::Bool(const std::string& key) {
     const nlohmann::json& v = Value(key);
@@ -75,8 +79,12 @@ std::string ConfigReader::String(const std::string& key) {
     return v.get<std::string>();
 }
 
-glm::vec2 ConfigReader::Vec2(const std::string& key) { return VectorAt<2>(Value(key), PathOf(key)); }
-glm::vec3 ConfigReader::Vec3(const std::string& key) { return VectorAt<3>(Value(key), PathOf(key)); }
+glm::vec2 ConfigReader::Vec2(const std::string& key) {
+    return VectorAt<2>(Value(key), PathOf(key));
+}
+glm::vec3 ConfigReader::Vec3(const std::string& key) {
+    return VectorAt<3>(Value(key), PathOf(key));
+}
 
 glm::vec4 ConfigReader::ColorAt(const nlohmann::json& value, const std::string& path) {
     if (!value.is_array() || value.size() != 4) throw ConfigError(path + " must be a colour [r, g, b, a]");
@@ -86,7 +94,9 @@ glm::vec4 ConfigReader::ColorAt(const nlohmann::json& value, const std::string& 
     return c;
 }
 
-glm::vec4 ConfigReader::Color(const std::string& key) { return ColorAt(Value(key), PathOf(key)); }
+glm::vec4 ConfigReader::Color(const std::string& key) {
+    return ColorAt(Value(key), PathOf(key));
+}
 
 std::vector<float> ConfigReader::Floats(const std::string& key, size_t minCount, float min, float max) {
     const nlohmann::json& v = Value(key);
@@ -108,7 +118,8 @@ std::vector<glm::vec4> ConfigReader::Colors(const std::string& key, size_t minCo
     if (v.size() < minCount) Fail(key, "needs at least " + std::to_string(minCount) + " entries");
     if (v.size() > maxCount) Fail(key, "may have at most " + std::to_string(maxCount) + " entries");
     std::vector<glm::vec4> out;
-    for (size_t i = 0; i < v.size(); ++i) out.push_back(ColorAt(v[i], PathOf(key) + "[" + std::to_string(i) + "]"));
+    for (size_t i = 0; i < v.size(); ++i)
+        out.push_back(ColorAt(v[i], PathOf(key) + "[" + std::to_string(i) + "]"));
     return out;
 }
 

@@ -21,7 +21,7 @@ struct ConfigError : std::runtime_error {
 };
 
 class ConfigReader {
-public:
+  public:
     static constexpr float NO_LIMIT = std::numeric_limits<float>::infinity();
 
     // json must be an object; path names it ("" for the file's top level).
@@ -42,7 +42,8 @@ public:
     glm::vec2 Vec2(const std::string& key);
     glm::vec3 Vec3(const std::string& key);
     glm::vec4 Color(const std::string& key);  // [r, g, b, a], each 0..1
-    std::vector<float> Floats(const std::string& key, size_t minCount, float min = -NO_LIMIT, float max = NO_LIMIT);
+    std::vector<float> Floats(const std::string& key, size_t minCount, float min = -NO_LIMIT,
+                              float max = NO_LIMIT);
     std::vector<glm::vec4> Colors(const std::string& key, size_t minCount, size_t maxCount = SIZE_MAX);
 
     // Throws for the first key of the object that no read asked for.
@@ -54,7 +55,7 @@ public:
     static float NumberAt(const nlohmann::json& value, const std::string& path);
     static glm::vec4 ColorAt(const nlohmann::json& value, const std::string& path);
 
-private:
+  private:
     const nlohmann::json& _json;
     std::string _path;
     std::set<std::string> _read;

@@ -63,7 +63,9 @@ bool GameRuntime::Start(std::string& error) {
     return true;
 }
 
-void GameRuntime::RunFrame() { _engine->Loop().RunFrame(FRAME_SECONDS); }
+void GameRuntime::RunFrame() {
+    _engine->Loop().RunFrame(FRAME_SECONDS);
+}
 
 int GameRuntime::RunFrames(int frames, const std::function<void(int frame)>& beforeFrame) {
     engine::LoopHooks hooks;
@@ -71,11 +73,27 @@ int GameRuntime::RunFrames(int frames, const std::function<void(int frame)>& bef
     return engine::RunHeadless(_engine->Loop(), _engine->App(), frames, hooks);
 }
 
-int GameRuntime::Run(int maxFrames) { return _engine->Run(maxFrames); }
+int GameRuntime::Run(int maxFrames, const std::function<void(int frame)>& beforeFrame,
+                     const std::function<void(int frame)>& afterFrame) {
+    if (!_engine->Windowed()) return RunFrames(maxFrames, beforeFrame);
+    engine::LoopHooks hooks;
+    hooks.beforeFrame = beforeFrame;
+    hooks.afterFrame = afterFrame;
+    return engine::RunWindowed(_engine->Loop(), *_engine->GetWindow(), *_engine->Pump(), _engine->App(),
+                               hooks, maxFrames);
+}
 
-bool GameRuntime::Windowed() const { return _engine->Windowed(); }
-engine::Scene& GameRuntime::GetScene() const { return _engine->GetScene(); }
-engine::FrameLoop& GameRuntime::Loop() const { return _engine->Loop(); }
-engine::Input& GameRuntime::GetInput() const { return _engine->GetInput(); }
+bool GameRuntime::Windowed() const {
+    return _engine->Windowed();
+}
+engine::Scene& GameRuntime::GetScene() const {
+    return _engine->GetScene();
+}
+engine::FrameLoop& GameRuntime::Loop() const {
+    return _engine->Loop();
+}
+engine::Input& GameRuntime::GetInput() const {
+    return _engine->GetInput();
+}
 
 }  // namespace game

@@ -40,7 +40,7 @@ struct GameRuntimeOptions {
 };
 
 class GameRuntime {
-public:
+  public:
     static constexpr float FRAME_SECONDS = 1.0f / 60.0f;  // the headless frame clock
 
     GameRuntime(GameRuntimeOptions options, SceneConfig config);
@@ -57,8 +57,10 @@ public:
     // Headless: frames frames; beforeFrame (may be empty) runs before each, with the frame's number
     // counted from 1 for this call. Stops early when the application asks to quit. Returns frames run.
     int RunFrames(int frames, const std::function<void(int frame)>& beforeFrame = {});
-    // Windowed: until the window closes (or maxFrames when >= 0). Headless: as RunFrames.
-    int Run(int maxFrames = -1);
+    // Windowed: until the window closes (or maxFrames when >= 0), each frame standing for its
+    // measured time; beforeFrame and afterFrame (before the swap) may be empty. Headless: RunFrames.
+    int Run(int maxFrames = -1, const std::function<void(int frame)>& beforeFrame = {},
+            const std::function<void(int frame)>& afterFrame = {});
 
     bool Windowed() const;
     engine::EngineRuntime& Engine() const { return *_engine; }
@@ -71,7 +73,7 @@ public:
     GameScene& Game() const { return *_game; }  // after a successful Start
     const SceneConfig& Config() const { return _config; }
 
-private:
+  private:
     GameRuntimeOptions _options;
     SceneConfig _config;
     // Declared in the order they must outlive each other: whatever the scene's components point at

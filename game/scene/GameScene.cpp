@@ -83,7 +83,8 @@ struct GameScene::Builder {
         manager.AddComponent<engine::AudioSource>();
         SoundManager& sound = manager.AddComponent<SoundManager>();
         sound.maxSimultaneousSounds = config.SoundManager.maxSimultaneousSounds;
-        sound.randomGround = MakeSound(game._clips, config.SoundManager.randomGround, "SoundManager.randomGround");
+        sound.randomGround =
+            MakeSound(game._clips, config.SoundManager.randomGround, "SoundManager.randomGround");
         sound.gameOver = MakeSound(game._clips, config.SoundManager.gameOver, "SoundManager.gameOver");
         game._soundManager = &sound;
 
@@ -175,7 +176,7 @@ struct GameScene::Builder {
         area.GetTransform().SetPosition(c.restPosition + config.PlayArea.offset);
         area.SetTag(std::string(KVTags::OutOfArea));
         area.SetLayer(engine::Layers::IGNORE_RAYCAST);  // the ball's ground rays look through it
-        area.AddComponent<engine::BoxCollider>(config.PlayArea.size).SetTrigger(true);
+        area.AddComponent<engine::SphereCollider>(config.PlayArea.radius).SetTrigger(true);
         game._playArea = &area;
     }
 
@@ -210,14 +211,16 @@ struct GameScene::Builder {
         for (SoundComponent* cues : scene.FindComponents<SoundComponent>()) cues->Wire(wiring);
         for (StageSpawner* spawner : scene.FindComponents<StageSpawner>()) spawner->Wire(wiring);
         for (KVSurrogate* surrogate : scene.FindComponents<KVSurrogate>()) surrogate->Wire(wiring);
-        for (GradientBackground* backdrop : scene.FindComponents<GradientBackground>()) backdrop->Wire(wiring);
+        for (GradientBackground* backdrop : scene.FindComponents<GradientBackground>())
+            backdrop->Wire(wiring);
         for (CameraController* camera : scene.FindComponents<CameraController>()) camera->Wire(wiring);
         for (CoinManager* coins : scene.FindComponents<CoinManager>()) coins->Wire(wiring);
         return wiring.Resolve(errors);
     }
 };
 
-std::unique_ptr<GameScene> GameScene::Build(engine::Scene& scene, const SceneConfig& config, std::string& error) {
+std::unique_ptr<GameScene> GameScene::Build(engine::Scene& scene, const SceneConfig& config,
+                                            std::string& error) {
     if (scene.Playing()) {
         error = "the game scene must be built before play begins";
         return nullptr;
@@ -249,6 +252,8 @@ std::unique_ptr<GameScene> GameScene::Build(engine::Scene& scene, const SceneCon
 GameScene::GameScene(const SceneConfig& config) : _config(config) {}
 GameScene::~GameScene() = default;
 
-engine::SceneObject& GameScene::BallObject() const { return _player->Object(); }
+engine::SceneObject& GameScene::BallObject() const {
+    return _player->Object();
+}
 
 }  // namespace game

@@ -40,11 +40,12 @@ class StageSpawner;
 struct SceneMaterials;
 
 class GameScene {
-public:
+  public:
     // Builds everything on scene (which must not be playing yet). On a problem (a missing service, a
     // provider missing or doubled, a member left unwired) returns null with one line per problem in
     // error; objects already made stay in the scene, which is then unusable.
-    static std::unique_ptr<GameScene> Build(engine::Scene& scene, const SceneConfig& config, std::string& error);
+    static std::unique_ptr<GameScene> Build(engine::Scene& scene, const SceneConfig& config,
+                                            std::string& error);
 
     GameScene(const GameScene&) = delete;
     GameScene& operator=(const GameScene&) = delete;
@@ -71,7 +72,7 @@ public:
     // The clips the sound designs were rendered into, by design name.
     const engine::AudioLibrary& Clips() const { return _clips; }
 
-private:
+  private:
     explicit GameScene(const SceneConfig& config);
     struct Builder;
     friend struct Builder;

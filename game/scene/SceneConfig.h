@@ -29,12 +29,12 @@ struct PitchedSoundRef {
 
 // A burst of particles (engine ParticleSystem settings the designer tunes).
 struct EffectConfig {
-    int count = 0;             // particles per burst
-    float lifetime = 0.0f;     // seconds
-    float speedMin = 0.0f;     // units per second
+    int count = 0;          // particles per burst
+    float lifetime = 0.0f;  // seconds
+    float speedMin = 0.0f;  // units per second
     float speedMax = 0.0f;
-    float startSize = 0.0f;    // world units
-    float gravity = 0.0f;      // multiplier of 9.81 units/s^2 downwards
+    float startSize = 0.0f;  // world units
+    float gravity = 0.0f;    // multiplier of 9.81 units/s^2 downwards
     std::vector<glm::vec4> colors;
 };
 
@@ -78,8 +78,8 @@ struct FragmentConfig {
 struct BrokenWallConfig {
     glm::vec4 color{1.0f};
     glm::vec4 crackColor{1.0f};
-    int crackTextures = 0;       // the number of crack stages, i.e. the most cracks a wall takes
-    uint32_t crackSeed = 0;      // which cracks are drawn
+    int crackTextures = 0;           // the number of crack stages, i.e. the most cracks a wall takes
+    uint32_t crackSeed = 0;          // which cracks are drawn
     std::vector<float> BrakeScales;  // one per crack stage
     glm::vec2 _brakePower{0.0f};     // burst power: x low, y high
     PitchedSoundRef CrackSound;
@@ -92,7 +92,7 @@ struct ColorGateConfig {
     glm::vec3 panelSize{1.0f};    // the coloured body (`Gate`)
     float panelY = 0.0f;          // its local height
     glm::vec3 shutterSize{1.0f};
-    float shutterRailY = 0.0f;         // height of the shutter's parent; the shutter drops to local y -1
+    float shutterRailY = 0.0f;            // height of the shutter's parent; the shutter drops to local y -1
     glm::vec3 shutterRestPosition{0.0f};  // the open shutter, local to its rail
     glm::vec4 shutterColor{1.0f};
     SoundRef PassRoad;
@@ -109,9 +109,9 @@ struct DiamondConfig {
 };
 
 struct CameraConfig {
-    glm::vec3 restPosition{0.0f};  // where every run starts; its y is the camera's fixed height
-    float yaw = 0.0f;              // degrees about the vertical
-    float pitch = 0.0f;            // degrees looking down
+    glm::vec3 restPosition{0.0f};   // where every run starts; its y is the camera's fixed height
+    float yaw = 0.0f;               // degrees about the vertical
+    float pitch = 0.0f;             // degrees looking down
     float orthographicSize = 0.0f;  // half the visible height at rest, world units
     float nearClip = 0.0f;          // may be negative: the view box reaches behind the camera
     float farClip = 0.0f;
@@ -127,9 +127,11 @@ struct BackdropConfig {
 };
 
 // The "OutOfArea" volume riding with the camera: stage objects that stop touching it go home.
+// A sphere: the road lies across its middle, so it reaches `radius` around the camera for the tiles
+// and a little less for what stands on them; and a sphere meets a box far more cheaply than a box does.
 struct PlayAreaConfig {
-    glm::vec3 size{0.0f};    // world axes
-    glm::vec3 offset{0.0f};  // from the camera's position, world axes
+    float radius = 0.0f;
+    glm::vec3 offset{0.0f};  // of its centre from the camera's position, world axes
 };
 
 struct SoundManagerConfig {

@@ -45,7 +45,8 @@ engine::RigidbodyConstraints ReadConstraints(ConfigReader& r, const std::string&
                     result = result | flag;
                     known = true;
                 }
-        if (!known) throw ConfigError(at + " must be a constraint name such as FreezePositionY or FreezeRotation");
+        if (!known)
+            throw ConfigError(at + " must be a constraint name such as FreezePositionY or FreezeRotation");
     }
     return result;
 }
@@ -63,7 +64,8 @@ std::vector<SoundRef> ReadSoundList(ConfigReader& r, const std::string& key) {
     if (!list.is_array() || list.empty()) r.Fail(key, "must be a list of at least one sound design name");
     std::vector<SoundRef> out;
     for (size_t i = 0; i < list.size(); ++i) {
-        if (!list[i].is_string()) throw ConfigError(r.PathOf(key) + "[" + std::to_string(i) + "] must be a text");
+        if (!list[i].is_string())
+            throw ConfigError(r.PathOf(key) + "[" + std::to_string(i) + "] must be a text");
         out.push_back(list[i].get<std::string>());
     }
     return out;
@@ -132,7 +134,8 @@ GroundConfig ReadGround(ConfigReader r) {
     g.scale = r.Vec3("scale");
     // A revived tile rises to a Y scale of exactly 10, so a tile of any other height would come back
     // changed; the width and depth are one tile by definition of the grid.
-    if (g.scale.y != 10.0f) r.Fail("scale", "must have a height (y) of 10, the height tiles rise back to on revive");
+    if (g.scale.y != 10.0f)
+        r.Fail("scale", "must have a height (y) of 10, the height tiles rise back to on revive");
     if (g.scale.x <= 0.0f || g.scale.x > 1.0f || g.scale.z <= 0.0f || g.scale.z > 1.0f)
         r.Fail("scale", "must have x and z in (0, 1]: tiles lie one unit apart");
     g.color = r.Color("color");
@@ -219,14 +222,15 @@ BackdropConfig ReadBackdrop(ConfigReader r) {
     b.TopColors = r.Colors("TopColors", 1);
     b.BottomColors = r.Colors("BottomColors", 1);
     if (b.BottomColors.size() != b.TopColors.size())
-        r.Fail("BottomColors", "must have as many entries as TopColors (" + std::to_string(b.TopColors.size()) + ")");
+        r.Fail("BottomColors",
+               "must have as many entries as TopColors (" + std::to_string(b.TopColors.size()) + ")");
     r.Finish();
     return b;
 }
 
 PlayAreaConfig ReadPlayArea(ConfigReader r) {
     PlayAreaConfig p;
-    p.size = PositiveSize(r, "size");
+    p.radius = r.Float("radius", 1.0f);
     p.offset = r.Vec3("offset");
     r.Finish();
     return p;
@@ -335,7 +339,8 @@ std::string ReadSceneConfig(const nlohmann::json& json, SceneConfig& config) {
 std::string LoadSceneConfig(const std::filesystem::path& file, SceneConfig& config) {
     std::ifstream in(file);
     if (!in) return "cannot open the scene file " + file.string();
-    nlohmann::json json = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
+    nlohmann::json json =
+        nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
     if (json.is_discarded()) return "the scene file " + file.string() + " is not valid JSON";
     std::string problem = ReadSceneConfig(json, config);
     if (!problem.empty()) return file.filename().string() + ": " + problem;

@@ -37,7 +37,8 @@ SceneMaterials MakeSceneMaterials(engine::RenderResources& resources, const Scen
         std::string name = "Diamond" + std::to_string(i + 1);
         m.diamonds.push_back(&Lit(resources, name.c_str(), config.Diamond.DiamondValues[i]));
     }
-    for (const engine::Texture& t : resources.CrackStages(config.BrokenWall.crackSeed, config.BrokenWall.crackTextures))
+    for (const engine::Texture& t :
+         resources.CrackStages(config.BrokenWall.crackSeed, config.BrokenWall.crackTextures))
         m.crackTextures.push_back(&t);
     return m;
 }

@@ -24,8 +24,8 @@ struct SceneMaterials {
     engine::Material* gatePanel = nullptr;
     engine::Material* shutter = nullptr;
     engine::Material* ball = nullptr;
-    engine::Material* backdrop = nullptr;  // "_Color" top, "_Color2" bottom
-    std::vector<engine::Material*> diamonds;  // by value - 1
+    engine::Material* backdrop = nullptr;               // "_Color" top, "_Color2" bottom
+    std::vector<engine::Material*> diamonds;            // by value - 1
     std::vector<const engine::Texture*> crackTextures;  // stage k of the broken walls' cracks
 };
 

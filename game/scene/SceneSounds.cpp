@@ -23,9 +23,11 @@ SoundPitch MakeSoundPitch(const engine::AudioLibrary& library, const PitchedSoun
     return pitched;
 }
 
-SoundSeq MakeSoundSeq(const engine::AudioLibrary& library, const std::vector<SoundRef>& refs, const std::string& cue) {
+SoundSeq MakeSoundSeq(const engine::AudioLibrary& library, const std::vector<SoundRef>& refs,
+                      const std::string& cue) {
     SoundSeq seq;
-    for (size_t i = 0; i < refs.size(); ++i) seq.Sounds.push_back(MakeSound(library, refs[i], cue + "." + std::to_string(i)));
+    for (size_t i = 0; i < refs.size(); ++i)
+        seq.Sounds.push_back(MakeSound(library, refs[i], cue + "." + std::to_string(i)));
     return seq;
 }
 

@@ -21,7 +21,8 @@ void RenderSoundDesigns(const SceneConfig& config, engine::AudioLibrary& library
 // reader has already refused such references).
 Sound MakeSound(const engine::AudioLibrary& library, const SoundRef& ref, std::string cue);
 SoundPitch MakeSoundPitch(const engine::AudioLibrary& library, const PitchedSoundRef& ref, std::string cue);
-SoundSeq MakeSoundSeq(const engine::AudioLibrary& library, const std::vector<SoundRef>& refs, const std::string& cue);
+SoundSeq MakeSoundSeq(const engine::AudioLibrary& library, const std::vector<SoundRef>& refs,
+                      const std::string& cue);
 SoundSeqPitch MakeSoundSeqPitch(const engine::AudioLibrary& library, const std::vector<PitchedSoundRef>& refs,
                                 const std::string& cue);
 

@@ -48,8 +48,9 @@ struct BrokenWallParts {
     WallParticle* particle;
 };
 
-BrokenWallParts BuildBrokenWallParts(engine::SceneObject& root, const BrokenWallConfig& broken, const glm::vec3& size,
-                                     const SceneMaterials& m, const engine::RenderResources& r) {
+BrokenWallParts BuildBrokenWallParts(engine::SceneObject& root, const BrokenWallConfig& broken,
+                                     const glm::vec3& size, const SceneMaterials& m,
+                                     const engine::RenderResources& r) {
     BrokenWallParts parts{};
     parts.body = &Child(root, "Body", glm::vec3(0.0f), size);
     parts.body->AddComponent<engine::MeshRenderer>(&r.Cube(), m.brokenWall);
@@ -61,7 +62,8 @@ BrokenWallParts BuildBrokenWallParts(engine::SceneObject& root, const BrokenWall
 
     engine::SceneObject& fracture = Child(root, "Fracture", glm::vec3(0.0f));
     const FragmentConfig& f = broken.fragments;
-    const glm::vec3 piece(size.x / static_cast<float>(f.columns), size.y / static_cast<float>(f.rows), size.z);
+    const glm::vec3 piece(size.x / static_cast<float>(f.columns), size.y / static_cast<float>(f.rows),
+                          size.z);
     int variant = 0;
     for (int row = 0; row < f.rows; ++row)
         for (int column = 0; column < f.columns; ++column) {
@@ -85,7 +87,11 @@ engine::Template MakeGroundTemplate(const TemplateSources& s) {
     t.localScale = s.config.Ground.scale;
     t.build = [mesh = &s.resources.Cube(), material = s.materials.ground](engine::SceneObject& tile) {
         tile.AddComponent<engine::MeshRenderer>(mesh, material);
-        Trigger(tile, glm::vec3(1.0f), KVTags::GroundTag);  // the unit cube, scaled with the tile
+        // Solid, not a trigger: tiles touch their neighbours, and two solid statics are never
+        // paired, so the road costs the physics step nothing until the ball or the play area
+        // (both triggers) meets a tile, which still reports enter and exit.
+        tile.AddComponent<engine::BoxCollider>(glm::vec3(1.0f));  // the unit cube, scaled with the tile
+        tile.SetTag(std::string(KVTags::GroundTag));
         tile.AddComponent<Ground>();
     };
     return t;
@@ -108,7 +114,8 @@ engine::Template MakeColorWallTemplate(const TemplateSources& s) {
     t.name = "ColorWall";
     t.localScale = s.config.BaseWall.size;
     Sound changeColor = MakeSound(s.clips, s.config.ColorWall.ChangeColorSound, "ColorWall.ChangeColorSound");
-    t.build = [mesh = &s.resources.Cube(), material = s.materials.colorWall, changeColor](engine::SceneObject& wall) {
+    t.build = [mesh = &s.resources.Cube(), material = s.materials.colorWall,
+               changeColor](engine::SceneObject& wall) {
         // The wall's own renderer shows its colour: ColorWall takes this renderer's instance.
         wall.AddComponent<engine::MeshRenderer>(mesh, material);
         Trigger(wall, glm::vec3(1.0f), KVTags::WallTag);
@@ -182,7 +189,8 @@ engine::Template MakeDiamondTemplate(const TemplateSources& s) {
     const DiamondConfig diamond = s.config.Diamond;
     Sound getCoin = MakeSound(s.clips, diamond.GetCoin, "Diamond.GetCoin");
     // The sphere's radius scales with the largest axis of the diamond's scale.
-    const float localRadius = diamond.triggerRadius / std::max({diamond.size.x, diamond.size.y, diamond.size.z});
+    const float localRadius =
+        diamond.triggerRadius / std::max({diamond.size.x, diamond.size.y, diamond.size.z});
     t.build = [diamond, getCoin, localRadius, mesh = &s.resources.Diamond(),
                material = s.materials.diamonds.front()](engine::SceneObject& root) {
         root.AddComponent<engine::MeshRenderer>(mesh, material);
@@ -208,7 +216,9 @@ engine::Template MakeEffectTemplate(const char* name, const EffectConfig& effect
     settings.seed = seed;
     engine::Template t;
     t.name = name;
-    t.build = [settings](engine::SceneObject& object) { object.AddComponent<engine::ParticleSystem>(settings); };
+    t.build = [settings](engine::SceneObject& object) {
+        object.AddComponent<engine::ParticleSystem>(settings);
+    };
     return t;
 }
 

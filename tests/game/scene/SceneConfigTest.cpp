@@ -46,7 +46,9 @@ struct BadValue {
     const char* message;  // expected within the problem
 };
 
-void PrintTo(const BadValue& value, std::ostream* out) { *out << value.name; }
+void PrintTo(const BadValue& value, std::ostream* out) {
+    *out << value.name;
+}
 
 class SceneConfigRefuses : public ::testing::TestWithParam<BadValue> {};
 
@@ -85,11 +87,16 @@ const BadValue BAD_VALUES[] = {
      },
      "GeneratorSettingParams.ColorWallColors may have at most 10 entries"},
     {"PaletteTooShort",
-     [](json& j) { j["GeneratorSettingParams"]["ColorWallColors"] = json::array({{1.0, 1.0, 1.0, 1.0}}); },
+     [](json& j) {
+         j["GeneratorSettingParams"]["ColorWallColors"] = json::array({{1.0, 1.0, 1.0, 1.0}});
+     },
      "GeneratorSettingParams.ColorWallColors needs at least 2 entries"},
     {"ChannelOutOfRange", [](json& j) { j["GeneratorSettingParams"]["ColorWallColors"][1][0] = 1.5; },
      "GeneratorSettingParams.ColorWallColors[1] must have every channel in 0..1"},
-    {"ColourWithThreeChannels", [](json& j) { j["Ground"]["color"] = {1.0, 1.0, 1.0}; },
+    {"ColourWithThreeChannels",
+     [](json& j) {
+         j["Ground"]["color"] = {1.0, 1.0, 1.0};
+     },
      "Ground.color must be a colour [r, g, b, a]"},
     {"TopSpeedBelowStart", [](json& j) { j["GeneratorSettingParams"]["PlayerMaxSpeed"] = 1.0; },
      "GeneratorSettingParams.PlayerMaxSpeed must be at least"},
@@ -97,7 +104,11 @@ const BadValue BAD_VALUES[] = {
      "GeneratorSettingParams.FixWallSpawnType must be one of Normal, Color, Broken, Gate"},
     {"MisspeltKey", [](json& j) { j["Player"]["radious"] = 0.4; }, "Player.radious is not a known setting"},
     {"UnknownSection", [](json& j) { j["Playr"] = json::object(); }, "Playr is not a known setting"},
-    {"TileNotTenHigh", [](json& j) { j["Ground"]["scale"] = {1.0, 5.0, 1.0}; }, "Ground.scale must have a height (y) of 10"},
+    {"TileNotTenHigh",
+     [](json& j) {
+         j["Ground"]["scale"] = {1.0, 5.0, 1.0};
+     },
+     "Ground.scale must have a height (y) of 10"},
     {"CueNamesNoDesign", [](json& j) { j["SoundComponent"]["Combo"][1]["S"] = "nope"; },
      "SoundComponent.Combo[1].S names no sound design 'nope'"},
     {"BadDesign", [](json& j) { j["sounds"]["fall"]["voices"][0]["waveform"] = "kazoo"; },
@@ -106,7 +117,10 @@ const BadValue BAD_VALUES[] = {
      "SoundComponent.PassRoad.Pitches needs at least 1 entries"},
     {"CrackScalesShort", [](json& j) { j["BrokenWall"]["BrakeScales"] = {1.0}; },
      "BrokenWall.BrakeScales needs one entry per crack stage (3)"},
-    {"BurstPowerReversed", [](json& j) { j["BrokenWall"]["_brakePower"] = {100.0, 60.0}; },
+    {"BurstPowerReversed",
+     [](json& j) {
+         j["BrokenWall"]["_brakePower"] = {100.0, 60.0};
+     },
      "BrokenWall._brakePower must be [low, high]"},
     {"UnknownConstraint", [](json& j) { j["Player"]["constraints"] = {"FreezeUp"}; },
      "Player.constraints[0] must be a constraint name"},
@@ -114,15 +128,19 @@ const BadValue BAD_VALUES[] = {
      "GradientBackground.BottomColors must have as many entries as TopColors"},
     {"FewerDiamondLooksThanValues", [](json& j) { j["Diamond"]["DiamondValues"].erase(0); },
      "Diamond.DiamondValues needs at least 3 entries"},
-    {"FarBeforeNear", [](json& j) { j["Camera"]["farClip"] = -50.0; }, "Camera.farClip must be beyond nearClip"},
+    {"FarBeforeNear", [](json& j) { j["Camera"]["farClip"] = -50.0; },
+     "Camera.farClip must be beyond nearClip"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SceneConfigRefuses, ::testing::ValuesIn(BAD_VALUES),
-                         [](const ::testing::TestParamInfo<BadValue>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<BadValue>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(SceneConfig, FileProblemsNameTheFile) {
     SceneConfig c;
-    EXPECT_NE(LoadSceneConfig("/nonexistent/scene.json", c).find("/nonexistent/scene.json"), std::string::npos);
+    EXPECT_NE(LoadSceneConfig("/nonexistent/scene.json", c).find("/nonexistent/scene.json"),
+              std::string::npos);
 
     auto broken = std::filesystem::temp_directory_path() / "ricochet_broken_scene.json";
     std::ofstream(broken) << "{ \"GeneratorSettingParams\": ";
@@ -131,7 +149,8 @@ TEST(SceneConfig, FileProblemsNameTheFile) {
     json file = ShippedJson();
     file["Camera"]["pitch"] = 0.0;
     std::ofstream(broken) << file.dump();
-    EXPECT_EQ(LoadSceneConfig(broken, c), "ricochet_broken_scene.json: Camera.pitch must be at least 1, got 0");
+    EXPECT_EQ(LoadSceneConfig(broken, c),
+              "ricochet_broken_scene.json: Camera.pitch must be at least 1, got 0");
     std::filesystem::remove(broken);
 }
 

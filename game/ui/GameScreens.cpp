@@ -1,0 +1,274 @@
+#include "game/ui/GameScreens.h"
+
+#include <string>
+
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventTrigger.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/ui/BlinkUI.h"
+#include "game/ui/PopFadeUI.h"
+#include "game/ui/PopupUI.h"
+#include "game/ui/ShadowText.h"
+#include "game/ui/UIController.h"
+
+namespace game {
+
+namespace {
+
+using engine::RectLayout;
+using engine::TextAlignment;
+
+constexpr glm::vec2 TOP{0.5f, 0.0f};
+constexpr glm::vec2 TOP_LEFT{0.0f, 0.0f};
+constexpr glm::vec2 TOP_RIGHT{1.0f, 0.0f};
+constexpr glm::vec2 CENTER{0.5f, 0.5f};
+constexpr glm::vec2 BOTTOM{0.5f, 1.0f};
+constexpr glm::vec2 LEFT{0.0f, 0.5f};
+constexpr glm::vec2 RIGHT{1.0f, 0.5f};
+
+// Builds one screen after another; every element is a child object with its own rectangle.
+class Builder {
+  public:
+    Builder(engine::Scene& scene, const ScreenLayout& layout) : _scene(scene), _layout(layout) {}
+
+    engine::Canvas& Canvas(std::string_view name, int sortOrder) {
+        return _scene.CreateObject(std::string(name)).AddComponent<engine::Canvas>(sortOrder);
+    }
+
+    engine::SceneObject& Element(std::string_view name, engine::Component& parent, const RectLayout& rect) {
+        engine::SceneObject& object = _scene.CreateObject(std::string(name), &parent.GetTransform());
+        object.AddComponent<engine::RectTransform>(rect);
+        return object;
+    }
+
+    ShadowText& Label(std::string_view name, engine::Component& parent, const RectLayout& rect,
+                      std::string text, float fontSize, glm::vec4 color,
+                      TextAlignment alignment = TextAlignment::MiddleCenter) {
+        TextShadowStyle shadow{_layout.shadowColor, _layout.shadowOffset};
+        return Element(name, parent, rect)
+            .AddComponent<ShadowText>(std::move(text), fontSize, true, color, alignment, shadow);
+    }
+
+    // A decorative shape: presses pass through it.
+    engine::Image& Shape(std::string_view name, engine::Component& parent, const RectLayout& rect,
+                         glm::vec4 color, engine::ImageShape shape = engine::ImageShape::Rectangle,
+                         float corner = 0.0f) {
+        auto& image = Element(name, parent, rect).AddComponent<engine::Image>(color, shape, corner);
+        image.SetRaycastTarget(false);
+        return image;
+    }
+
+    engine::Button& Button(std::string_view name, engine::Component& parent, const RectLayout& rect,
+                           glm::vec4 color, float corner) {
+        engine::SceneObject& object = Element(name, parent, rect);
+        object.AddComponent<engine::Image>(color, engine::ImageShape::Rectangle, corner);
+        return object.AddComponent<engine::Button>();
+    }
+
+    // A button with one centred caption.
+    engine::Button& CaptionButton(std::string_view name, engine::Component& parent, const RectLayout& rect,
+                                  glm::vec4 color, std::string caption, float fontSize, glm::vec4 textColor) {
+        engine::Button& button = Button(name, parent, rect, color, rect.sizeDelta.y * 0.5f);
+        Plain(std::string(name) + "Caption", button, RectLayout::Stretch(), std::move(caption), fontSize,
+              textColor);
+        return button;
+    }
+
+    // Text without a shadow, for dark text on a light button.
+    engine::Text& Plain(std::string_view name, engine::Component& parent, const RectLayout& rect,
+                        std::string text, float fontSize, glm::vec4 color,
+                        TextAlignment alignment = TextAlignment::MiddleCenter) {
+        return Element(name, parent, rect)
+            .AddComponent<engine::Text>(std::move(text), fontSize, true, color, alignment);
+    }
+
+    engine::Scene& _scene;
+    const ScreenLayout& _layout;
+};
+
+void BuildHud(Builder& b, GameScreens& s) {
+    const ScreenLayout& l = b._layout;
+    s.HudUI = &b.Canvas(ScreenNames::HUD_UI, l.hudSortOrder);
+
+    // Coins, top left: a translucent pill with the diamond and the balance.
+    engine::Image& pill =
+        b.Shape("GoldPill", *s.HudUI, RectLayout::Fixed(TOP_LEFT, {l.safeMargin, l.barTop}, l.pillSize, LEFT),
+                l.pillColor, engine::ImageShape::Rectangle, l.pillSize.y * 0.5f);
+    const float inset = l.pillSize.y * 0.5f;
+    b.Shape("GoldIcon", pill, RectLayout::Fixed(LEFT, {inset * 0.6f, 0.0f}, glm::vec2(l.iconSize), LEFT),
+            l.diamondColor, engine::ImageShape::Diamond);
+    const float labelLeft = inset * 0.6f + l.iconSize + 16.0f;
+    s.gold = &b.Label(ScreenNames::GOLD, pill,
+                      RectLayout::Fixed(LEFT, {labelLeft, 0.0f},
+                                        {l.pillSize.x - labelLeft - inset * 0.5f, l.pillSize.y}, LEFT),
+                      "0", l.labelFontSize, l.textColor, TextAlignment::MiddleLeft);
+    s.GoldPopup = &s.gold->Object().AddComponent<PopupUI>();
+
+    // The mute pair, top right, one over the other: exactly one is shown.
+    const RectLayout muteRect = RectLayout::Fixed(TOP_RIGHT, {-l.safeMargin, l.barTop}, l.muteSize, RIGHT);
+    s.unMuteButton = &b.CaptionButton(ScreenNames::UN_MUTE_BUTTON, *s.HudUI, muteRect, l.muteColor,
+                                      "SOUND ON", l.muteFontSize, l.textColor);
+    s.muteButton = &b.CaptionButton(ScreenNames::MUTE_BUTTON, *s.HudUI, muteRect, l.muteColor, "SOUND OFF",
+                                    l.muteFontSize, l.textColor);
+
+    // The score, big at the top; the best score and the combo bonus share the space beneath it (the
+    // best score is never shown during a run, the bonus only then).
+    s.score = &b.Label(ScreenNames::SCORE, *s.HudUI,
+                       RectLayout::Fixed(TOP, {0.0f, l.scoreTop}, {l.scoreWidth, l.scoreFontSize * 1.1f}),
+                       "0", l.scoreFontSize, l.textColor);
+    s.ScorePopup = &s.score->Object().AddComponent<PopupUI>();
+
+    ShadowText& best =
+        b.Label(ScreenNames::BEST_SCORE, *s.HudUI,
+                RectLayout::Fixed(TOP, {0.0f, l.bestTop}, {l.scoreWidth, l.bestFontSize * 1.1f}), "0",
+                l.bestFontSize, l.textColor);
+    best.SetCaption("BEST", l.captionFontSize, l.accentColor);
+    s.bestScore = &best;
+
+    glm::vec4 comboColor = l.accentColor;
+    comboColor.a = 0.0f;  // transparent until its first pop
+    s.scoreIncrement =
+        &b.Label(ScreenNames::SCORE_INCREMENT, *s.HudUI,
+                 RectLayout::Fixed(TOP, {0.0f, l.comboTop}, {l.wideWidth, l.comboFontSize * 1.1f}), "+2",
+                 l.comboFontSize, comboColor);
+    s.ScoreIncrementEffect = &s.scoreIncrement->Object().AddComponent<PopFadeUI>();
+}
+
+void BuildStart(Builder& b, GameScreens& s) {
+    const ScreenLayout& l = b._layout;
+    s.StartUI = &b.Canvas(ScreenNames::START_UI, l.startSortOrder);
+    // First child, so everything else on the screen lies above it; only the HUD's buttons (mute)
+    // catch presses before it.
+    s.StartGame = &b.Element(ScreenNames::START_GAME, *s.StartUI, RectLayout::Stretch())
+                       .AddComponent<engine::EventTrigger>();
+
+    b.Label("Title1", *s.StartUI,
+            RectLayout::Fixed(CENTER, {0.0f, l.titleFromCenter}, {l.wideWidth, l.titleFontSize * 1.1f}),
+            l.titleLine1, l.titleFontSize, l.textColor);
+    b.Label("Title2", *s.StartUI,
+            RectLayout::Fixed(CENTER, {0.0f, l.titleFromCenter + l.titleFontSize * 1.05f},
+                              {l.wideWidth, l.titleFontSize * 1.1f}),
+            l.titleLine2, l.titleFontSize, l.accentColor);
+
+    ShadowText& hint =
+        b.Label(ScreenNames::TAP_TO_START, *s.StartUI,
+                RectLayout::Fixed(BOTTOM, {0.0f, -l.hintFromBottom}, {l.wideWidth, l.hintFontSize * 1.2f}),
+                l.hintText, l.hintFontSize, l.textColor);
+    s.tapToStartBlink = &hint.Object().AddComponent<BlinkUI>();
+    s.tapToStartBlink->Duration = l.hintBlinkSeconds;
+}
+
+void BuildGame(Builder& b, GameScreens& s) {
+    const ScreenLayout& l = b._layout;
+    s.GameUI = &b.Canvas(ScreenNames::GAME_UI, l.gameSortOrder);
+    s.ContinueGameButton =
+        &b.CaptionButton(ScreenNames::CONTINUE_GAME_BUTTON, *s.GameUI,
+                         RectLayout::Fixed(CENTER, {0.0f, l.continueFromCenter}, l.buttonSize),
+                         l.continueColor, "CONTINUE", l.buttonFontSize, l.buttonTextColor);
+    s.ContinueGameButton->Object().SetActive(false);
+    s.GameUI->Object().SetActive(false);
+}
+
+// The lower row of a revive button: an icon or mark and a short text, centred together.
+void ReviveButtonFace(Builder& b, engine::Button& button, std::string_view name) {
+    const ScreenLayout& l = b._layout;
+    const float h = l.reviveSize.y;
+    b.Plain(std::string(name) + "Caption", button,
+            RectLayout::Fixed(TOP, {0.0f, h * 0.32f}, {l.reviveSize.x, h * 0.5f}), "REVIVE", l.reviveFontSize,
+            l.buttonTextColor);
+}
+
+void BuildResult(Builder& b, GameScreens& s) {
+    const ScreenLayout& l = b._layout;
+    s.ResultUI = &b.Canvas(ScreenNames::RESULT_UI, l.resultSortOrder);
+    b.Shape("ResultVeil", *s.ResultUI, RectLayout::Stretch(), l.veilColor);
+
+    // The panel frames the HUD's score and best score, which are drawn over it.
+    engine::Image& panel =
+        b.Shape("ResultPanel", *s.ResultUI, RectLayout::Fixed(TOP, {0.0f, l.panelTop}, l.panelSize, TOP),
+                l.panelColor, engine::ImageShape::Rectangle, l.panelCorner);
+    b.Label("ResultCaption", panel,
+            RectLayout::Fixed(TOP, {0.0f, l.panelCaptionTop}, {l.panelSize.x, l.captionFontSize * 1.2f}),
+            "SCORE", l.captionFontSize, l.accentColor);
+
+    float y = l.buttonsTop;
+    s.replayButton = &b.CaptionButton(ScreenNames::REPLAY_BUTTON, *s.ResultUI,
+                                      RectLayout::Fixed(TOP, {0.0f, y}, l.buttonSize, TOP), l.replayColor,
+                                      "REPLAY", l.buttonFontSize, l.buttonTextColor);
+    y += l.buttonSize.y + l.buttonGap;
+
+    // Two revives side by side: coins on the left, the advertisement on the right.
+    const float half = (l.reviveSize.x + l.buttonGap) * 0.5f;
+    s.ReviveWithCoin = &b.Button(ScreenNames::REVIVE_WITH_COIN, *s.ResultUI,
+                                 RectLayout::Fixed(TOP, {-half, y}, l.reviveSize, TOP), l.reviveCoinColor,
+                                 l.reviveSize.y * 0.5f);
+    ReviveButtonFace(b, *s.ReviveWithCoin, ScreenNames::REVIVE_WITH_COIN);
+    // Lower row: the diamond and the price, centred together for a two-digit price.
+    const float rowY = l.reviveSize.y * 0.72f;
+    const float icon = l.iconSize * 0.8f;
+    const float gap = 12.0f;
+    const float digits = l.reviveFontSize * 1.2f;
+    const float left = -(icon + gap + digits) * 0.5f;
+    b.Shape("ReviveCoinIcon", *s.ReviveWithCoin,
+            RectLayout::Fixed(TOP, {left + icon * 0.5f, rowY}, glm::vec2(icon)), l.diamondInkColor,
+            engine::ImageShape::Diamond);
+    s.NeedCoinForRevive = &b.Plain(
+        ScreenNames::NEED_COIN_FOR_REVIVE, *s.ReviveWithCoin,
+        RectLayout::Fixed(TOP, {left + icon + gap, rowY}, {l.reviveSize.x * 0.5f, l.reviveFontSize}, LEFT),
+        "10", l.reviveFontSize, l.buttonTextColor, TextAlignment::MiddleLeft);
+
+    s.ReviveWithRewardVideo = &b.Button(ScreenNames::REVIVE_WITH_REWARD_VIDEO, *s.ResultUI,
+                                        RectLayout::Fixed(TOP, {half, y}, l.reviveSize, TOP), l.reviveAdColor,
+                                        l.reviveSize.y * 0.5f);
+    ReviveButtonFace(b, *s.ReviveWithRewardVideo, ScreenNames::REVIVE_WITH_REWARD_VIDEO);
+    engine::Image& mark =
+        b.Shape("ReviveAdMark", *s.ReviveWithRewardVideo, RectLayout::Fixed(TOP, {0.0f, rowY}, l.adMarkSize),
+                l.adMarkColor, engine::ImageShape::Rectangle, l.adMarkSize.y * 0.5f);
+    b.Plain("ReviveAdMarkText", mark, RectLayout::Stretch(), "AD", l.adMarkSize.y * 0.7f, l.textColor);
+    y += l.reviveSize.y + l.buttonGap;
+
+    s.ShowRankingButton = &b.CaptionButton(ScreenNames::SHOW_RANKING_BUTTON, *s.ResultUI,
+                                           RectLayout::Fixed(TOP, {0.0f, y}, l.rankingSize, TOP),
+                                           l.rankingColor, "RANKING", l.rankingFontSize, l.buttonTextColor);
+    s.ResultUI->Object().SetActive(false);
+}
+
+}  // namespace
+
+void GameScreens::AssignTo(UIController& c) const {
+    c.score = score;
+    c.bestScore = bestScore;
+    c.scoreIncrement = scoreIncrement;
+    c.gold = gold;
+    c.NeedCoinForRevive = NeedCoinForRevive;
+    c.muteButton = muteButton;
+    c.unMuteButton = unMuteButton;
+    c.replayButton = replayButton;
+    c.ReviveWithCoin = ReviveWithCoin;
+    c.ReviveWithRewardVideo = ReviveWithRewardVideo;
+    c.StartGame = StartGame;
+    c.ContinueGameButton = ContinueGameButton;
+    c.ShowRankingButton = ShowRankingButton;
+    c.ScorePopup = ScorePopup;
+    c.GoldPopup = GoldPopup;
+    c.ScoreIncrementEffect = ScoreIncrementEffect;
+    c.StartUI = StartUI;
+    c.GameUI = GameUI;
+    c.ResultUI = ResultUI;
+}
+
+GameScreens BuildGameScreens(engine::Scene& scene, const ScreenLayout& layout) {
+    Builder builder(scene, layout);
+    GameScreens screens;
+    BuildStart(builder, screens);
+    BuildGame(builder, screens);
+    BuildResult(builder, screens);
+    BuildHud(builder, screens);
+    return screens;
+}
+
+}  // namespace game

@@ -1,0 +1,41 @@
+#include "game/ui/ShadowText.h"
+
+#include "engine/ui/UiPainter.h"
+
+namespace game {
+
+void ShadowText::SetCaption(std::string caption, float fontSize, glm::vec4 color, float gap) {
+    _caption = std::move(caption);
+    _captionFontSize = fontSize;
+    _captionColor = color;
+    _captionGap = gap;
+}
+
+void ShadowText::PaintShadowed(engine::UiPainter& painter, glm::vec2 topLeft, const std::string& text,
+                               float pixels, glm::vec4 color, float pixelsPerUnit) const {
+    glm::vec4 shade = _shadow.color;
+    shade.a *= color.a;  // a fading label takes its shadow along
+    if (shade.a > 0.0f)
+        painter.DrawText(topLeft + _shadow.offset * pixelsPerUnit, text, pixels, Bold(), shade);
+    painter.DrawText(topLeft, text, pixels, Bold(), color);
+}
+
+void ShadowText::Paint(engine::UiPainter& painter, const engine::UiRect& rect, float pixelsPerUnit) const {
+    const glm::vec4 color = DrawColor();
+    if (color.a <= 0.0f) return;
+    const float pixels = FontSize() * pixelsPerUnit;
+    if (!String().empty() && pixels >= 1.0f) {
+        const glm::vec2 size = painter.MeasureText(String(), pixels, Bold());
+        PaintShadowed(painter, engine::AlignedTopLeft(rect, size, Alignment()), String(), pixels, color,
+                      pixelsPerUnit);
+    }
+    const float captionPixels = _captionFontSize * pixelsPerUnit;
+    if (_caption.empty() || captionPixels < 1.0f) return;
+    const glm::vec2 size = painter.MeasureText(_caption, captionPixels, Bold());
+    const glm::vec2 topLeft(rect.Center().x - size.x * 0.5f,
+                            rect.min.y - _captionGap * pixelsPerUnit - size.y);
+    PaintShadowed(painter, topLeft, _caption, captionPixels, _captionColor * glm::vec4(1, 1, 1, color.a),
+                  pixelsPerUnit);
+}
+
+}  // namespace game

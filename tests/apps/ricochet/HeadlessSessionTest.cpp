@@ -1,0 +1,113 @@
+// The headless game's stable interface: the summary line and the trace file, as tools read them.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "apps/ricochet/GameSession.h"
+#include "engine/core/Prefs.h"
+
+namespace app {
+namespace {
+
+class HeadlessSession : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const std::string stem = "ricochet_session_" + std::to_string(::getpid()) + "_" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        prefs = std::filesystem::temp_directory_path() / (stem + "_prefs.json");
+        trace = std::filesystem::temp_directory_path() / (stem + "_trace.jsonl");
+        options.headless = true;
+        options.seed = 3;
+        options.autoplay = true;
+        options.frames = 900;
+        options.prefsPath = prefs.string();
+        options.tracePath = trace.string();
+        options.scenePath = std::string(RICOCHET_SOURCE_ASSETS) + "/scene.json";
+    }
+    void TearDown() override {
+        std::filesystem::remove(prefs);
+        std::filesystem::remove(trace);
+    }
+    nlohmann::json Run() {
+        std::ostringstream out, err;
+        EXPECT_EQ(RunHeadlessGame(options, out, err), 0) << err.str();
+        EXPECT_EQ(err.str(), "");
+        return nlohmann::json::parse(out.str());
+    }
+
+    Options options;
+    std::filesystem::path prefs, trace;
+};
+
+TEST_F(HeadlessSession, PrintsOneSummaryLineWithEveryField) {
+    const nlohmann::json summary = Run();
+    for (const char* key : {"frames", "seed", "runs", "arrivals", "score", "bestScore", "coins", "maxCombo",
+                            "revives", "phase", "stages", "pools", "wallSeconds"})
+        EXPECT_TRUE(summary.contains(key)) << key;
+    EXPECT_EQ(summary["frames"], 900);
+    EXPECT_EQ(summary["seed"], 3);
+    EXPECT_EQ(summary["runs"], 1);
+    EXPECT_GT(summary["arrivals"].get<int>(), 0);
+    EXPECT_GE(summary["bestScore"].get<int>(), summary["score"].get<int>());
+    for (const char* pool : {"ground", "coin", "gate", "wallNormal", "wallColor", "wallBroken", "effect"}) {
+        ASSERT_TRUE(summary["pools"].contains(pool)) << pool;
+        EXPECT_LE(summary["pools"][pool]["idle"].get<int>(), summary["pools"][pool]["created"].get<int>())
+            << pool;
+    }
+    EXPECT_EQ(summary["pools"]["ground"]["created"], 200);
+}
+
+TEST_F(HeadlessSession, TracesEveryEventAndLogLineWithItsFrame) {
+    const nlohmann::json summary = Run();
+    std::ifstream in(trace);
+    std::set<std::string> events;
+    std::set<std::string> phases;
+    int64_t lastFrame = 0;
+    int logLines = 0;
+    for (std::string line; std::getline(in, line);) {
+        const nlohmann::json e = nlohmann::json::parse(line);
+        ASSERT_TRUE(e.contains("frame") && e.contains("event")) << line;
+        EXPECT_GE(e["frame"].get<int64_t>(), lastFrame) << line;
+        lastFrame = e["frame"];
+        events.insert(e["event"].get<std::string>());
+        if (e["event"] == "phase") phases.insert(e["value"].get<std::string>());
+        if (e["event"] == "log") {
+            ++logLines;
+            EXPECT_TRUE(e["level"] == "info" || e["level"] == "warning" || e["level"] == "error") << line;
+            EXPECT_TRUE(e["text"].is_string()) << line;
+        }
+    }
+    for (const char* name : {"stage", "spawned", "tap", "arrive", "score", "wall", "sound", "log", "phase"})
+        EXPECT_TRUE(events.count(name)) << name;
+    EXPECT_TRUE(phases.count("GameStart") && phases.count("GameRunning"));
+    EXPECT_GT(logLines, 0);
+    EXPECT_LE(lastFrame, summary["frames"].get<int64_t>());
+}
+
+TEST_F(HeadlessSession, KeepsItsSavesInTheGivenFile) {
+    const nlohmann::json summary = Run();
+    ASSERT_NE(summary["coins"], 100) << "this seed's run picks up diamonds";
+    EXPECT_EQ(engine::Prefs(prefs).GetInt("COINS", -1), summary["coins"].get<int>());
+    EXPECT_EQ(engine::Prefs(prefs).GetInt("HIGHSCORE", -1), summary["bestScore"].get<int>());
+}
+
+TEST_F(HeadlessSession, RefusesABadSceneFileNamingTheValue) {
+    const auto bad = std::filesystem::temp_directory_path() /
+                     ("ricochet_bad_scene_" + std::to_string(::getpid()) + ".json");
+    std::ofstream(bad) << "{}";
+    options.scenePath = bad.string();
+    std::ostringstream out, err;
+    EXPECT_EQ(RunHeadlessGame(options, out, err), EXIT_START_FAILED);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_NE(err.str().find("GeneratorSettingParams is missing"), std::string::npos) << err.str();
+    std::filesystem::remove(bad);
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,77 @@
+// What outlives a run: the coin balance and the mute switch, in the preferences file.
+#include "tests/e2e/Scenario.h"
+
+#include <unistd.h>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Prefs.h"
+#include "game/sound/SoundManager.h"
+
+namespace e2e {
+namespace {
+
+class E2eSaves : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        file = std::filesystem::temp_directory_path() /
+               ("ricochet_e2e_prefs_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json");
+        std::filesystem::remove(file);
+    }
+    void TearDown() override { std::filesystem::remove(file); }
+    int Stored(const char* key, int absent = -999) const { return engine::Prefs(file).GetInt(key, absent); }
+
+    std::filesystem::path file;
+};
+
+TEST_F(E2eSaves, DiamondsPayCoinsThatAreStoredAtOnceAndARevivePaysFromThem) {
+    Scenario s({}, file);
+    s.Frames(1);
+    const int start = s.Coins();
+    EXPECT_EQ(start, s.Game().Config().INITIAL_COINS);  // first launch: nothing stored yet
+    app::AutoplayBot bot(s.Game(), s.runtime->GetInput(), s.runtime->Loop(), Scenario::SEED, 0.0);
+    ASSERT_TRUE(s.RunUntil(
+        [&] {
+            if (s.Count("coin") > 0) return true;
+            bot.BeforeFrame();
+            return false;
+        },
+        6000));
+    const int amount = s.trace.Named("coin").at(0).fields["amount"];
+    EXPECT_GE(amount, 1);
+    EXPECT_LE(amount, 3);
+    EXPECT_EQ(s.Coins(), start + amount);
+    EXPECT_EQ(Stored("COINS"), start + amount);
+
+    ASSERT_TRUE(s.TapOffTheRoad());
+    ASSERT_TRUE(s.RunUntil([&] { return s.Phase() == KVGamePhase::GameResult; }, 120));
+    s.Game().Coins().RemoveCoins(s.Game().Coins().NeedCoinForRevive());
+    s.Surrogate().GameRevive();
+    EXPECT_EQ(Stored("COINS"), s.Coins());
+    EXPECT_EQ(s.Coins(), start + amount - 10);
+}
+
+TEST_F(E2eSaves, MuteSurvivesARestartOfTheScene) {
+    {
+        Scenario first({}, file);
+        first.Frames(2);
+        game::SoundManager& sound = first.Game().Sounds();
+        ASSERT_FALSE(sound.IsMute.Value());  // first launch: sound on
+        sound.ToggleMute();
+        EXPECT_TRUE(sound.IsMute.Value());
+        EXPECT_TRUE(sound.audioSource->Mute());
+    }
+    EXPECT_EQ(Stored(game::SoundManager::MUTE_PREF_KEY), game::SoundManager::MUTED);
+
+    Scenario second({}, file);
+    second.Frames(1);
+    game::SoundManager& sound = second.Game().Sounds();
+    EXPECT_TRUE(sound.IsMute.Value());
+    EXPECT_TRUE(sound.audioSource->Mute());
+    EXPECT_TRUE(second.Log().Contains(engine::LogLevel::Info, "SoundManager::Mute=True"));
+    sound.ToggleMute();
+    EXPECT_EQ(Stored(game::SoundManager::MUTE_PREF_KEY), game::SoundManager::UN_MUTED);
+}
+
+}  // namespace
+}  // namespace e2e
