@@ -14,6 +14,7 @@
 
 #include "engine/audio/SynthPatch.h"
 #include "engine/physics/RigidbodyConstraints.h"
+#include "engine/render/ProceduralTextures.h"
 #include "game/core/GeneratorSettingParams.h"
 
 namespace game {
@@ -58,6 +59,10 @@ struct PlayerConfig {
 struct GroundConfig {
     glm::vec3 scale{1.0f};  // the tile's size (a unit cube scaled); y must be 10, the revive height
     glm::vec4 color{1.0f};
+    // A seam drawn round every face of a tile, so the road reads as a row of pillars rather than
+    // one slab: its colour (alpha = how strongly it shows) and width as a share of the face, 0 = none.
+    glm::vec4 edgeColor{0.0f};
+    float edgeWidth = 0.0f;
 };
 
 struct BaseWallConfig {
@@ -108,6 +113,26 @@ struct DiamondConfig {
     SoundRef GetCoin;
 };
 
+// A mark per palette colour on colour walls and gates, for players who do not tell the colours
+// apart: entry i - 1 is the mark of palette index i, drawn over the body's colour ("_MainTex").
+struct ColorPatternConfig {
+    bool enabled = false;
+    std::vector<engine::Pattern> patterns;
+    float alpha = 0.0f;  // how strongly a mark shows over its colour, 0..1
+};
+
+// The sun and the ambient light, and how the tall pillars melt into the backdrop below the road.
+struct LightingConfig {
+    float sunYaw = 0.0f;    // degrees about the vertical the light travels towards
+    float sunPitch = 0.0f;  // degrees below the horizon it comes down at
+    glm::vec3 sunColor{1.0f};
+    float sunIntensity = 0.0f;  // on top of the ambient light
+    glm::vec3 ambientSky{0.0f};     // faces pointing up
+    glm::vec3 ambientGround{0.0f};  // faces pointing down
+    float fadeStartY = 0.0f;        // lit surfaces below this height fade into the backdrop...
+    float fadeDepth = 0.0f;         // ...over this many units; 0 = no fade
+};
+
 struct CameraConfig {
     glm::vec3 restPosition{0.0f};   // where every run starts; its y is the camera's fixed height
     float yaw = 0.0f;               // degrees about the vertical
@@ -146,6 +171,12 @@ struct SoundComponentConfig {
     std::vector<PitchedSoundRef> Combo;
 };
 
+// The screens' two sounds.
+struct UIControllerConfig {
+    SoundRef UI;      // every button click and the start touch
+    SoundRef Revive;  // both kinds of revive
+};
+
 struct SceneConfig {
     GeneratorSettingParams GeneratorSettings;
     int INITIAL_COINS = 0;
@@ -156,11 +187,14 @@ struct SceneConfig {
     BrokenWallConfig BrokenWall;
     ColorGateConfig ColorGate;
     DiamondConfig Diamond;
+    ColorPatternConfig ColorPatterns;
     CameraConfig Camera;
+    LightingConfig Lighting;
     BackdropConfig GradientBackground;
     PlayAreaConfig PlayArea;
     SoundManagerConfig SoundManager;
     SoundComponentConfig SoundComponent;
+    UIControllerConfig UIController;
     std::map<std::string, engine::SynthPatch> soundDesigns;  // by the name cues refer to
 };
 

@@ -139,6 +139,8 @@ GroundConfig ReadGround(ConfigReader r) {
     if (g.scale.x <= 0.0f || g.scale.x > 1.0f || g.scale.z <= 0.0f || g.scale.z > 1.0f)
         r.Fail("scale", "must have x and z in (0, 1]: tiles lie one unit apart");
     g.color = r.Color("color");
+    g.edgeColor = r.Color("edgeColor");
+    g.edgeWidth = r.Float("edgeWidth", 0.0f, 0.25f);
     r.Finish();
     return g;
 }
@@ -198,6 +200,63 @@ DiamondConfig ReadDiamond(ConfigReader r) {
     d.GetCoin = r.String("GetCoin");
     r.Finish();
     return d;
+}
+
+// One mark for every palette colour a wall or gate can wear (indices 1 .. palette size - 1).
+ColorPatternConfig ReadColorPatterns(ConfigReader r, size_t paletteColors) {
+    static const std::pair<const char*, engine::Pattern> NAMES[] = {
+        {"Stripes", engine::Pattern::Stripes}, {"Dots", engine::Pattern::Dots},
+        {"Chevrons", engine::Pattern::Chevrons}, {"Checker", engine::Pattern::Checker},
+        {"Rings", engine::Pattern::Rings},     {"Cross", engine::Pattern::Cross},
+    };
+    ColorPatternConfig c;
+    c.enabled = r.Bool("enabled");
+    c.alpha = r.Float("alpha", 0.0f, 1.0f);
+    const nlohmann::json& list = r.Value("patterns");
+    if (!list.is_array()) r.Fail("patterns", "must be a list of pattern names");
+    for (size_t i = 0; i < list.size(); ++i) {
+        const std::string at = r.PathOf("patterns") + "[" + std::to_string(i) + "]";
+        bool known = false;
+        if (list[i].is_string())
+            for (auto& [name, pattern] : NAMES)
+                if (list[i].get<std::string>() == name) {
+                    c.patterns.push_back(pattern);
+                    known = true;
+                }
+        if (!known) throw ConfigError(at + " must be one of Stripes, Dots, Chevrons, Checker, Rings, Cross");
+    }
+    if (c.patterns.size() + 1 < paletteColors)
+        r.Fail("patterns", "needs one pattern for each palette colour after white (" +
+                               std::to_string(paletteColors - 1) + ")");
+    for (size_t i = 0; i < c.patterns.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (c.patterns[i] == c.patterns[j] && i + 1 < paletteColors)
+                r.Fail("patterns", "gives two palette colours the same pattern (entries " + std::to_string(j) +
+                                       " and " + std::to_string(i) + ")");
+    r.Finish();
+    return c;
+}
+
+// A light's colour: [r, g, b], each 0..1.
+glm::vec3 Rgb(ConfigReader& r, const std::string& key) {
+    const glm::vec3 v = r.Vec3(key);
+    for (int i = 0; i < 3; ++i)
+        if (v[i] < 0.0f || v[i] > 1.0f) r.Fail(key, "must be [r, g, b], each 0..1");
+    return v;
+}
+
+LightingConfig ReadLighting(ConfigReader r) {
+    LightingConfig l;
+    l.sunYaw = r.Float("sunYaw", -360.0f, 360.0f);
+    l.sunPitch = r.Float("sunPitch", 1.0f, 90.0f);
+    l.sunColor = Rgb(r, "sunColor");
+    l.sunIntensity = r.Float("sunIntensity", 0.0f, 2.0f);
+    l.ambientSky = Rgb(r, "ambientSky");
+    l.ambientGround = Rgb(r, "ambientGround");
+    l.fadeStartY = r.Float("fadeStartY");
+    l.fadeDepth = r.Float("fadeDepth", 0.0f);
+    r.Finish();
+    return l;
 }
 
 CameraConfig ReadCamera(ConfigReader r) {
@@ -272,6 +331,8 @@ void CheckSoundRefs(const SceneConfig& c) {
     check(c.Diamond.GetCoin, "Diamond.GetCoin");
     check(c.SoundManager.randomGround, "SoundManager.randomGround");
     check(c.SoundManager.gameOver, "SoundManager.gameOver");
+    check(c.UIController.UI, "UIController.UI");
+    check(c.UIController.Revive, "UIController.Revive");
     checkList(c.SoundComponent.TouchPlayer, "SoundComponent.TouchPlayer");
     check(c.SoundComponent.PassRoad.S, "SoundComponent.PassRoad.S");
     checkPitchedList(c.SoundComponent.Combo, "SoundComponent.Combo");
@@ -302,7 +363,9 @@ SceneConfig Read(const nlohmann::json& json) {
     c.BrokenWall = ReadBrokenWall(top.Object("BrokenWall"));
     c.ColorGate = ReadGate(top.Object("ColorGate"));
     c.Diamond = ReadDiamond(top.Object("Diamond"));
+    c.ColorPatterns = ReadColorPatterns(top.Object("ColorPatterns"), c.GeneratorSettings.ColorWallColors.size());
     c.Camera = ReadCamera(top.Object("Camera"));
+    c.Lighting = ReadLighting(top.Object("Lighting"));
     c.GradientBackground = ReadBackdrop(top.Object("GradientBackground"));
     c.PlayArea = ReadPlayArea(top.Object("PlayArea"));
     {
@@ -318,6 +381,12 @@ SceneConfig Read(const nlohmann::json& json) {
         c.SoundComponent.PassRoad = ReadPitched(sc.Object("PassRoad"));
         c.SoundComponent.Combo = ReadPitchedList(sc, "Combo");
         sc.Finish();
+    }
+    {
+        ConfigReader ui = top.Object("UIController");
+        c.UIController.UI = ui.String("UI");
+        c.UIController.Revive = ui.String("Revive");
+        ui.Finish();
     }
     c.soundDesigns = ReadDesigns(top.Object("sounds"), top.Value("sounds"));
     top.Finish();

@@ -40,7 +40,10 @@ void ColorGate::SetSurrogate(KVSurrogate* surrogate) {
 void ColorGate::Inject(const GateParams& gate) {
     param = gate;
     // The full colour, alpha included: it undoes the fade of the gate's last pass.
-    if (_mat) SetMainColor(*_mat, param.Color);
+    if (_mat) {
+        SetMainColor(*_mat, param.Color);
+        ApplyPalettePattern(*_mat, Patterns, param.ColorIndex);
+    }
     GetTransform().SetPositionAndRotation(param.Position, param.Rotation);
 }
 

@@ -12,6 +12,7 @@
 #include "game/core/GateParams.h"
 #include "game/core/KVGamePhase.h"
 #include "game/sound/Sound.h"
+#include "game/stage_objects/PalettePattern.h"
 
 namespace engine {
 class Material;
@@ -40,12 +41,13 @@ class ColorGate : public engine::Component {
     Sound BanRoad;                           // the gate closes on the ball
     engine::SceneObject* Gate = nullptr;     // the coloured body
     engine::SceneObject* Shutter = nullptr;  // the part that closes the road
+    PalettePatterns Patterns;                // the mark of each palette index, shown on Gate
 
     GateParams param;  // the record last injected
 
     // Once, by the pool at creation: keeps the controller and subscribes to the game phase.
     void SetSurrogate(KVSurrogate* surrogate);
-    // Per rent, by the spawner: the gate colour (alpha included) and the world pose.
+    // Per rent, by the spawner: the gate colour (alpha included), its mark and the world pose.
     void Inject(const GateParams& param);
 
     void Awake() override;  // Gate's material; rest scale and shutter position

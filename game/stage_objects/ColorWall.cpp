@@ -20,7 +20,9 @@ void ColorWall::Awake() {
 void ColorWall::Inject(const WallParams& param) {
     BaseWall::Inject(param);
     ColorIndex = ::game::ColorIndex(param.WallColor, param.Index);
-    if (_changeColor) SetMainColor(*_changeColor, param.WallColor);
+    if (!_changeColor) return;
+    SetMainColor(*_changeColor, param.WallColor);
+    ApplyPalettePattern(*_changeColor, Patterns, param.Index);
 }
 
 void ColorWall::OnTriggerEnter(engine::SceneObject& other) {

@@ -38,6 +38,10 @@ TEST(SceneConfig, ShippedFileReadsWithPlayableValues) {
     // The clips are named by their design, so traces can say which cue played.
     EXPECT_EQ(c.soundDesigns.at("fall").name, "fall");
     EXPECT_EQ(c.SoundComponent.Combo.size(), 2u);
+    // Colour-blind marks are on unless the designer turns them off, one per palette colour.
+    EXPECT_TRUE(c.ColorPatterns.enabled);
+    EXPECT_GE(c.ColorPatterns.patterns.size() + 1, g.ColorWallColors.size());
+    EXPECT_GE(c.GradientBackground.TopColors.size(), 5u);
 }
 
 struct BadValue {
@@ -130,6 +134,22 @@ const BadValue BAD_VALUES[] = {
      "Diamond.DiamondValues needs at least 3 entries"},
     {"FarBeforeNear", [](json& j) { j["Camera"]["farClip"] = -50.0; },
      "Camera.farClip must be beyond nearClip"},
+    {"UnknownPattern", [](json& j) { j["ColorPatterns"]["patterns"][2] = "Zigzag"; },
+     "ColorPatterns.patterns[2] must be one of Stripes, Dots"},
+    {"PaletteColourWithoutPattern",
+     [](json& j) {
+         j["ColorPatterns"]["patterns"] = {"Stripes", "Dots"};
+     },
+     "ColorPatterns.patterns needs one pattern for each palette colour after white (4)"},
+    {"TwoColoursOnePattern", [](json& j) { j["ColorPatterns"]["patterns"][3] = "Stripes"; },
+     "ColorPatterns.patterns gives two palette colours the same pattern (entries 0 and 3)"},
+    {"SeamTooWide", [](json& j) { j["Ground"]["edgeWidth"] = 0.5; }, "Ground.edgeWidth must be at most 0.25"},
+    {"LightAboveWhite", [](json& j) { j["Lighting"]["ambientSky"][1] = 1.2; },
+     "Lighting.ambientSky must be [r, g, b], each 0..1"},
+    {"SunBelowHorizon", [](json& j) { j["Lighting"]["sunPitch"] = -10.0; },
+     "Lighting.sunPitch must be at least 1"},
+    {"ClickNamesNoDesign", [](json& j) { j["UIController"]["UI"] = "tick"; },
+     "UIController.UI names no sound design 'tick'"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SceneConfigRefuses, ::testing::ValuesIn(BAD_VALUES),
