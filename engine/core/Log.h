@@ -51,6 +51,9 @@ public:
     // Lines below this level are neither formatted nor written (benchmarks switch info off).
     static void SetMinimumLevel(LogLevel level);
     static LogLevel MinimumLevel();
+    // Whether a line of this level would be written: callers whose arguments cost (texts built for
+    // the line) ask first, so a quiet log costs nothing.
+    static bool Enabled(LogLevel level) { return level >= MinimumLevel(); }
     // Whether lines also go to the console through spdlog (headless tools keep stdout clean).
     static void SetConsoleOutput(bool enabled);
 

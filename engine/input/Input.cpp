@@ -9,6 +9,7 @@ Input::Input() {
 
 void Input::BeginFrame() {
     _pointerDown = false;
+    _pointerDownTaken = false;
     _pointerUp = false;
     _keysDown.reset();
     _keysUp.reset();

@@ -50,6 +50,11 @@ class Input {
     std::string_view TextInput() const { return _text; }
     // This frame's pointer events in arrival order (the UI feeds its hit testing with them).
     std::span<const PointerEvent> PointerEvents() const { return {_events.data(), _eventCount}; }
+    // Whether a UI element took a press of this frame: the world does not read it as a tap too.
+    bool PointerDownTaken() const { return _pointerDownTaken; }
+    // Called by the UI bridge (in FrameStage::Input, after the poll) when it delivers a press to an
+    // element; cleared by BeginFrame.
+    void TakePointerDown() { _pointerDownTaken = true; }
 
     // --- what the platform reports (already filtered: one physical press arrives once)
     void OnPointerPressed(glm::vec2 position);
@@ -80,6 +85,7 @@ class Input {
     static constexpr size_t MAX_INJECTED = 64;
 
     bool _pointerDown = false;
+    bool _pointerDownTaken = false;
     bool _pointerUp = false;
     bool _pointerHeld = false;
     glm::vec2 _pointerPosition{0.0f};

@@ -14,8 +14,13 @@ TEST(InputTest, PressesLastOneFrameWhileHeldStatesCarryOver) {
     EXPECT_EQ(input.PointerPosition(), glm::vec2(10, 20));
     EXPECT_TRUE(input.KeyDown(Key::Space));
     EXPECT_FALSE(input.KeyDown(Key::Escape));
+    EXPECT_FALSE(input.PointerDownTaken());
+    input.TakePointerDown();  // the UI took the press
+    EXPECT_TRUE(input.PointerDownTaken());
+    EXPECT_TRUE(input.PointerDown()) << "the press itself stays visible to the UI's own readers";
 
     input.BeginFrame();
+    EXPECT_FALSE(input.PointerDownTaken()) << "taking lasts the press's own frame";
     EXPECT_FALSE(input.PointerDown());
     EXPECT_TRUE(input.PointerHeld());
     EXPECT_FALSE(input.KeyDown(Key::Space));
