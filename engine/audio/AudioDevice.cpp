@@ -47,6 +47,7 @@ VoiceId AudioDevice::Play(const AudioClip& clip, const PlayParams& params) {
     voice.owner = params.owner;
     voice.order = _nextOrder++;
     StartVoice(slot, clip, voice);
+    if (_suspended) PauseVoice(slot, true);
     return VoiceId{(voice.generation << SLOT_BITS) | static_cast<uint32_t>(slot + 1)};
 }
 
@@ -96,7 +97,14 @@ void AudioDevice::Resume(VoiceId voice) {
     int slot = SlotOf(voice);
     if (slot < 0 || _voices[slot].status != VoiceStatus::Paused) return;
     _voices[slot].status = VoiceStatus::Playing;
-    PauseVoice(slot, false);
+    if (!_suspended) PauseVoice(slot, false);
+}
+
+void AudioDevice::Suspend(bool suspended) {
+    if (suspended == _suspended) return;
+    _suspended = suspended;
+    for (int i = 0; i < VOICE_COUNT; ++i)
+        if (_voices[i].status == VoiceStatus::Playing) PauseVoice(i, suspended);
 }
 
 void AudioDevice::SetVolume(VoiceId voice, float volume) {
@@ -158,6 +166,7 @@ int AudioDevice::PlayingCount(const void* owner) const {
 }
 
 int AudioDevice::AudibleCount() const {
+    if (_suspended) return 0;
     return static_cast<int>(std::count_if(_voices.begin(), _voices.end(), [](const Voice& v) {
         return v.status == VoiceStatus::Playing && EffectiveGain(v) > 0.0f;
     }));

@@ -86,6 +86,12 @@ public:
     int AudibleCount() const;                   // playing, not paused, not muted, volume above zero
     int StolenCount() const { return _stolen; } // plays that had to cut another voice off
 
+    // The whole output held while the application is paused (background, focus lost): every
+    // playing voice halts where it is and goes on from there when the suspension ends. The voice
+    // book is untouched (a voice stays playing in it); plays and resumes meanwhile wait silently too.
+    void Suspend(bool suspended);
+    bool Suspended() const { return _suspended; }
+
     // Advances the clock and frees the voices whose play has ended.
     void Update(float seconds);
     // Runs Update at the end of every frame of the loop. Set-up only; the device outlives the loop.
@@ -132,6 +138,7 @@ private:
     uint64_t _nextOrder = 1;
     int _nextListenerId = 1;
     int _stolen = 0;
+    bool _suspended = false;
 };
 
 }  // namespace engine

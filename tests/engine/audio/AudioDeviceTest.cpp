@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "engine/audio/NullDevice.h"
 #include "engine/audio/PlayRecorder.h"
@@ -147,6 +149,42 @@ TEST_F(NullDeviceTest, RemovedListenersHearNothingMore) {
     device.Play(clip, {});
     EXPECT_EQ(heard, 1);
     EXPECT_EQ(recorder.Count("tone"), 2);
+}
+
+// Records what the back end was told, as a real mixer would hear it.
+class SpyDevice final : public AudioDevice {
+public:
+    std::string_view Name() const override { return "spy"; }
+    bool Audible() const override { return true; }
+    std::vector<std::pair<int, bool>> pauses;  // slot, paused
+
+protected:
+    void PauseVoice(int slot, bool paused) override { pauses.emplace_back(slot, paused); }
+};
+
+TEST(AudioDeviceSuspend, HoldsEveryPlayingVoiceAndReleasesOnlyThoseItHeld) {
+    SpyDevice device;
+    const AudioClip clip = ToneClip("tone", 0.1f);
+    const VoiceId music = device.Play(clip, {.loop = true});
+    const VoiceId held = device.Play(clip, {});
+    device.Pause(held);  // paused by the game before the window went away
+    device.pauses.clear();
+
+    device.Suspend(true);
+    EXPECT_EQ(device.AudibleCount(), 0);
+    EXPECT_TRUE(device.IsPlaying(music)) << "the voice book is untouched";
+    const VoiceId during = device.Play(clip, {});
+    device.Resume(held);
+    EXPECT_EQ(device.pauses, (std::vector<std::pair<int, bool>>{{0, true}, {2, true}}))
+        << "the playing voice and the new play are held; the resumed one is not started";
+
+    device.pauses.clear();
+    device.Suspend(true);  // a second report of the same state changes nothing
+    EXPECT_TRUE(device.pauses.empty());
+    device.Suspend(false);
+    EXPECT_EQ(device.pauses.size(), 3u) << "every voice playing in the book goes on";
+    EXPECT_EQ(device.AudibleCount(), 3);
+    EXPECT_TRUE(device.IsPlaying(during));
 }
 
 }  // namespace
