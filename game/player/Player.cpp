@@ -107,7 +107,9 @@ void Player::GameStart() {
 
 bool Player::TapPressed() const {
     const auto* input = GetScene().GetService<engine::Input>();
-    return input && (input->PointerDown() || input->KeyDown(engine::Key::Space));
+    if (!input) return false;
+    // A press that landed on a button or the start area is the screens', never also a tap.
+    return (input->PointerDown() && !input->PointerDownTaken()) || input->KeyDown(engine::Key::Space);
 }
 
 void Player::CheckInput() {
