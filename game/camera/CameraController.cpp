@@ -74,7 +74,9 @@ void CameraController::OnSpawned(const StageData& stage) {
     // Aim a little back along the new stretch from its far end, so the whole stretch is in view.
     glm::vec3 target = stage.NextSpawnPosition - stage.BuildData.NextRoadDirection * n / LEAD_TILES_PER_UNIT;
     target.y = playerOffset.y;
-    engine::Log::Info("NextSpawn:{0},cameraPos:{1}", Vector3Text(stage.NextSpawnPosition), Vector3Text(target));
+    // The texts are built only when the line is written: a quiet log costs a stage nothing.
+    if (engine::Log::Enabled(engine::LogLevel::Info))
+        engine::Log::Info("NextSpawn:{0},cameraPos:{1}", Vector3Text(stage.NextSpawnPosition), Vector3Text(target));
     _moveCameraCache = engine::StartRoutine(*this, MoveCamera(target));
 }
 
@@ -86,7 +88,8 @@ engine::Routine CameraController::MoveCamera(glm::vec3 movePosition) {
     const glm::vec3 start = CameraPosition();
     const glm::vec3 end = movePosition;
     float t = 0.0f;
-    engine::Log::Info("Camera - Player Length:{0}", FloatText(glm::distance(start, end)));
+    if (engine::Log::Enabled(engine::LogLevel::Info))
+        engine::Log::Info("Camera - Player Length:{0}", FloatText(glm::distance(start, end)));
     Trace(GetScene(), "camera", [&] { return nlohmann::json{{"action", "glide"}, {"target", TraceJson(end)}}; });
     // Made before the co_await: GCC 12 mishandles temporaries built inside its operand.
     engine::Routine glide = Glide(start, end, timeToMoveCamera, &t);

@@ -4,7 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "engine/reactive/ReactiveScheduler.h"
+#include "engine/routine/StartRoutine.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/tween/TransformTweens.h"
@@ -27,7 +27,7 @@ void ColorGate::Awake() {
 
 void ColorGate::OnDestroy() {
     _cache.Dispose();
-    _returnTimer.Dispose();
+    _returnRoutine.Stop();
 }
 
 void ColorGate::SetSurrogate(KVSurrogate* surrogate) {
@@ -72,11 +72,15 @@ void ColorGate::Pass() {
                         PASS_FADE_SECONDS);
     }
     engine::LocalMoveY(GetTransform(), PASS_LIFT, PASS_FADE_SECONDS).SetRelative();
-    auto* scheduler = GetScene().GetService<engine::ReactiveScheduler>();
-    if (!scheduler) return;
-    _returnTimer = scheduler->Timer(PASS_RETURN_SECONDS).Subscribe([this](const engine::Unit&) {
-        if (_surrogate) _surrogate->ObjectReturnItselfIfRent(Object());
-    });
+    // A routine, not a timer: its frame comes from the runner's pool, so a pass allocates nothing,
+    // and it ends with the gate if the gate goes home first.
+    _returnRoutine.Stop();
+    _returnRoutine = engine::StartRoutine(*this, ReturnAfterPass(this));
+}
+
+engine::Routine ColorGate::ReturnAfterPass(ColorGate* gate) {
+    co_await engine::WaitSeconds{PASS_RETURN_SECONDS};
+    if (gate->_surrogate) gate->_surrogate->ObjectReturnItselfIfRent(gate->Object());
 }
 
 void ColorGate::Close(Player& ball) {

@@ -8,6 +8,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/reactive/Subscription.h"
+#include "engine/routine/Routine.h"
+#include "engine/routine/RoutineHandle.h"
 #include "engine/tween/Tween.h"
 #include "game/core/GateParams.h"
 #include "game/core/KVGamePhase.h"
@@ -67,6 +69,7 @@ class ColorGate : public engine::Component {
     void Close(Player& ball);
     void Reset();  // the shutter back at its rest position, at once
     void CompleteTweenCache();
+    static engine::Routine ReturnAfterPass(ColorGate* gate);  // a pointer: the frame outlives the call
 
     KVSurrogate* _surrogate = nullptr;
     engine::Tween eraseCache;  // the latest shrink or grow
@@ -77,7 +80,7 @@ class ColorGate : public engine::Component {
     KVGamePhase _phaseCache = KVGamePhase::GameStart;
     glm::vec3 _shutterResetPos{0.0f};
     glm::vec3 _resetScale{1.0f};
-    engine::Subscription _returnTimer;  // the 0.1 s after a pass
+    engine::RoutineHandle _returnRoutine;  // the 0.1 s after a pass
 };
 
 }  // namespace game
