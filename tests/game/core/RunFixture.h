@@ -21,6 +21,7 @@
 #include "game/sound/SoundManager.h"
 #include "tests/game/core/GameFixture.h"
 #include "tests/game/spawning/SpawnerFixture.h"
+#include "tests/game/core/RunWiring.h"
 
 namespace game::test {
 
@@ -43,23 +44,7 @@ public:
     RunFixture() {
         AssignTo(spawner);
         spawner.GeneratorSettings = TestGeneratorSettings();
-        engine::Wiring wiring;
-        wiring.Provide(surrogate);
-        wiring.Provide(flags);
-        wiring.Provide(score);
-        wiring.Provide(coins);
-        wiring.Provide(spawner);
-        wiring.Provide(player);
-        wiring.Provide(sound);
-        wiring.Provide(cues);
-        wiring.Provide(ranking);
-        surrogate.Wire(wiring);
-        coins.Wire(wiring);
-        spawner.Wire(wiring);
-        player.Wire(wiring);
-        cues.Wire(wiring);
-        std::vector<std::string> errors;
-        EXPECT_TRUE(wiring.Resolve(errors)) << (errors.empty() ? "" : errors.front());
+        WireRun({surrogate, flags, score, coins, spawner, player, sound, cues, ranking});
         scene.BeginPlay();
     }
 

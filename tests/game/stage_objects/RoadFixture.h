@@ -45,6 +45,7 @@
 #include "game/stage_objects/Shutter.h"
 #include "game/stage_objects/WallParticle.h"
 #include "tests/game/core/GameFixture.h"
+#include "tests/game/core/RunWiring.h"
 
 namespace game::test {
 
@@ -197,23 +198,7 @@ class RoadFixture : public ::testing::Test, public RoadAssets, public GameServic
         cues.PassRoad.S = Named("PassRoad");
         cues.Combo.Sounds.resize(1);
         cues.Combo.Sounds[0].S = Named("Combo");
-        engine::Wiring wiring;
-        wiring.Provide(surrogate);
-        wiring.Provide(flags);
-        wiring.Provide(score);
-        wiring.Provide(coins);
-        wiring.Provide(spawner);
-        wiring.Provide(player);
-        wiring.Provide(sound);
-        wiring.Provide(cues);
-        wiring.Provide(ranking);
-        surrogate.Wire(wiring);
-        coins.Wire(wiring);
-        spawner.Wire(wiring);
-        player.Wire(wiring);
-        cues.Wire(wiring);
-        std::vector<std::string> errors;
-        EXPECT_TRUE(wiring.Resolve(errors)) << (errors.empty() ? "" : errors.front());
+        WireRun({surrogate, flags, score, coins, spawner, player, sound, cues, ranking});
         scene.BeginPlay();
     }
 

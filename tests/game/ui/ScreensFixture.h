@@ -34,6 +34,7 @@
 #include "game/ui/UIController.h"
 #include "tests/game/core/GameFixture.h"
 #include "tests/game/spawning/SpawnerFixture.h"
+#include "tests/game/core/RunWiring.h"
 
 namespace game::test {
 
@@ -74,24 +75,10 @@ class ScreensFixture : public ::testing::Test,
         screens.AssignTo(controller);
         controller.UI = Sound(&click, 0, "UI");
         controller.Revive = Sound(&revive, 0, "Revive");
-        engine::Wiring wiring;
-        wiring.Provide(surrogate);
-        wiring.Provide(flags);
-        wiring.Provide(score);
-        wiring.Provide(coins);
-        wiring.Provide(spawner);
-        wiring.Provide(player);
-        wiring.Provide(sound);
-        wiring.Provide(cues);
-        wiring.Provide(ranking);
-        surrogate.Wire(wiring);
-        coins.Wire(wiring);
-        spawner.Wire(wiring);
-        player.Wire(wiring);
-        cues.Wire(wiring);
-        controller.Wire(wiring);
-        std::vector<std::string> errors;
-        EXPECT_TRUE(wiring.Resolve(errors)) << (errors.empty() ? "" : errors.front());
+        WireRun({surrogate, flags, score, coins, spawner, player, sound, cues, ranking},
+                [&](engine::Wiring& wiring) {
+                    controller.Wire(wiring);
+                });
     }
 
     // Begins play and runs the first frame: every component has subscribed.
