@@ -240,6 +240,7 @@ std::unique_ptr<GameScene> GameScene::Build(engine::Scene& scene, const SceneCon
     b.Ball();
     b.CameraRig();
     b.Backdrop();
+    ApplySceneLighting(scene, game->_config.Lighting);  // the sun and ambient of the scene file (G7)
     std::vector<std::string> errors;
     if (!b.Wire(errors)) {
         error = "the scene's wiring is incomplete:";

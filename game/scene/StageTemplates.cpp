@@ -114,12 +114,14 @@ engine::Template MakeColorWallTemplate(const TemplateSources& s) {
     t.name = "ColorWall";
     t.localScale = s.config.BaseWall.size;
     Sound changeColor = MakeSound(s.clips, s.config.ColorWall.ChangeColorSound, "ColorWall.ChangeColorSound");
-    t.build = [mesh = &s.resources.Cube(), material = s.materials.colorWall,
-               changeColor](engine::SceneObject& wall) {
+    t.build = [mesh = &s.resources.Cube(), material = s.materials.colorWall, changeColor,
+               patterns = &s.materials.palettePatterns](engine::SceneObject& wall) {
         // The wall's own renderer shows its colour: ColorWall takes this renderer's instance.
         wall.AddComponent<engine::MeshRenderer>(mesh, material);
         Trigger(wall, glm::vec3(1.0f), KVTags::WallTag);
-        wall.AddComponent<ColorWall>().ChangeColorSound = changeColor;
+        ColorWall& colorWall = wall.AddComponent<ColorWall>();
+        colorWall.ChangeColorSound = changeColor;
+        colorWall.Patterns = *patterns;
     };
     return t;
 }
@@ -162,7 +164,8 @@ engine::Template MakeGateTemplate(const TemplateSources& s) {
     Sound ban = MakeSound(s.clips, gate.BanRoad, "ColorGate.BanRoad");
     Sound bounce = MakeSound(s.clips, gate.BounceSound, "Shutter.BounceSound");
     t.build = [gate, pass, ban, bounce, mesh = &s.resources.Cube(), panelMaterial = s.materials.gatePanel,
-               shutterMaterial = s.materials.shutter](engine::SceneObject& root) {
+               shutterMaterial = s.materials.shutter,
+               patterns = &s.materials.palettePatterns](engine::SceneObject& root) {
         Trigger(root, gate.triggerSize, KVTags::GateTag);
         engine::SceneObject& panel = Child(root, "Gate", glm::vec3(0.0f, gate.panelY, 0.0f), gate.panelSize);
         panel.AddComponent<engine::MeshRenderer>(mesh, panelMaterial);
@@ -178,6 +181,7 @@ engine::Template MakeGateTemplate(const TemplateSources& s) {
         colorGate.BanRoad = ban;
         colorGate.Gate = &panel;
         colorGate.Shutter = &shutter;
+        colorGate.Patterns = *patterns;
     };
     return t;
 }
