@@ -37,7 +37,7 @@ TEST(SceneConfig, ShippedFileReadsWithPlayableValues) {
     EXPECT_NEAR(c.Player.startPosition.y - c.Player.radius, -0.5f, 1e-4f);
     // The clips are named by their design, so traces can say which cue played.
     EXPECT_EQ(c.soundDesigns.at("fall").name, "fall");
-    EXPECT_EQ(c.SoundComponent.Combo.size(), 2u);
+    EXPECT_EQ(c.SoundComponent.Combo.front().S, "combo_a");
     // Colour-blind marks are on unless the designer turns them off, one per palette colour.
     EXPECT_TRUE(c.ColorPatterns.enabled);
     EXPECT_GE(c.ColorPatterns.patterns.size() + 1, g.ColorWallColors.size());
