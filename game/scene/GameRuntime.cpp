@@ -2,13 +2,19 @@
 
 #include "engine/audio/NullDevice.h"
 #include "engine/audio/OpenAlDevice.h"
+#include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
+#include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/EngineRuntime.h"
+#include "engine/platform/EventPump.h"
 #include "engine/platform/MainLoop.h"
+#include "engine/platform/Window.h"
 #include "engine/reactive/ReactiveScheduler.h"
 #include "engine/routine/RoutineRunner.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/ImGuiLayer.h"
+#include "engine/ui/UiSystem.h"
 #include "game/core/GameTrace.h"
 #include "game/scene/GameScene.h"
 
@@ -37,8 +43,13 @@ GameRuntime::GameRuntime(GameRuntimeOptions options, SceneConfig config)
     engine::FrameLoop& loop = _engine->Loop();
     _physics = std::make_unique<engine::PhysicsWorld>(scene);  // registers itself with the scene
     _routines = std::make_unique<engine::RoutineRunner>();
-    // The frame order is the loop's; within a stage hooks run in the order attached: tweens before
-    // the scheduler's timers, and the audio clock last, at the end of the frame.
+    _ui = std::make_unique<engine::UiSystem>(scene);  // registers itself with the scene
+    _ui->SetWindowSize(_engine->Windowed() ? glm::vec2(_engine->GetWindow()->Size())
+                                           : glm::vec2(HEADLESS_WIDTH, HEADLESS_HEIGHT));
+    // The frame order is the loop's; within a stage hooks run in the order attached: the UI bridge
+    // after the platform's poll, tweens before the scheduler's timers, and the audio clock last, at
+    // the end of the frame.
+    loop.Add(engine::FrameStage::Input, [this](float) { FeedUi(); });
     _physics->Attach(loop);
     _tweens->Attach(loop);
     _scheduler->Attach(loop);
@@ -50,15 +61,55 @@ GameRuntime::GameRuntime(GameRuntimeOptions options, SceneConfig config)
     scene.SetService<engine::TweenManager>(_tweens.get());
     scene.SetService<engine::ReactiveScheduler>(_scheduler.get());
     if (_options.trace) scene.SetService<GameTrace>(_options.trace);
+
+    // Sounds hold where they are while nobody plays; no frame runs then, so none starts either.
+    _pauseListener = _engine->App().AddPauseListener([this](bool paused) { _audio->Suspend(paused); });
+    if (_engine->Windowed()) AttachWindowedUi();
 }
 
-// By declaration order, reversed: routines and the physics world leave the scene, then the scene
-// goes, then what its components pointed at.
-GameRuntime::~GameRuntime() = default;
+// By declaration order, reversed: the ImGui layer and the UI go, routines and the physics world
+// leave the scene, then the scene goes, then what its components pointed at.
+GameRuntime::~GameRuntime() {
+    _engine->App().RemovePauseListener(_pauseListener);
+}
+
+void GameRuntime::AttachWindowedUi() {
+    engine::Window& window = *_engine->GetWindow();
+    _imgui = std::make_unique<engine::ImGuiLayer>(*_ui);
+    if (!_imgui->Init(window.SdlWindow(), window.GlContext()))
+        engine::Log::Warning("The UI layer did not start: the screens are not drawn");
+    _engine->Pump()->SetRawListener(
+        [layer = _imgui.get()](const SDL_Event& event) { layer->ProcessEvent(&event); });
+    // After the runtime's own render hook: the screens land on top of the 3D picture.
+    _engine->Loop().Add(engine::FrameStage::Render, [this](float) { _imgui->Frame(); });
+}
+
+void GameRuntime::FeedUi() {
+    engine::Input& input = _engine->GetInput();
+    // Pointer positions are window points; the screens are laid out for the window as it is now.
+    if (engine::Window* window = _engine->GetWindow()) _ui->SetWindowSize(glm::vec2(window->Size()));
+    for (const engine::PointerEvent& event : input.PointerEvents()) {
+        switch (event.phase) {
+            case engine::PointerPhase::Down:
+                // Hit-tested before delivery: the press may well hide what it landed on.
+                if (_ui->HitTest(event.position)) input.TakePointerDown();
+                _ui->PointerDown(event.position);
+                break;
+            case engine::PointerPhase::Move:
+                _ui->PointerMove(event.position);
+                break;
+            case engine::PointerPhase::Up:
+                _ui->PointerUp(event.position);
+                break;
+        }
+    }
+    if (_game && input.KeyDown(engine::Key::F3)) _game->ShowDebugOverlays(!_game->DebugOverlaysShown());
+}
 
 bool GameRuntime::Start(std::string& error) {
     _game = GameScene::Build(_engine->GetScene(), _config, error);
     if (!_game) return false;
+    _game->ShowDebugOverlays(_options.debugOverlays);
     _engine->GetScene().BeginPlay();
     return true;
 }

@@ -2,8 +2,16 @@
 // A whole running game: the engine runtime (scene, frame loop, input, renderer; a window or none)
 // with every engine service the game's components reach for attached in the frame order (physics at
 // the fixed step, the reactive scheduler, routines, tweens, the audio device at the end of the
-// frame), the preferences store, and the game scene built on top. Headless it uses the null audio
-// device and the null renderer, so tests, bots and benchmarks run the real scene.
+// frame), the UI service with its pointer bridge, the preferences store, and the game scene built on
+// top. Windowed it plays through OpenAL and draws the screens with Dear ImGui over the 3D picture;
+// headless it uses the null audio device and the null renderer (the screens still take presses),
+// so tests, bots and benchmarks run the real scene.
+//
+// The UI bridge, in FrameStage::Input right after the platform's poll: every pointer event of the
+// frame goes to the UiSystem in arrival order, and a press that lands on a UI element is marked
+// taken on the Input (Input::TakePointerDown), so the ball never reads it as a tap. F3 shows or
+// hides the developer overlays. While the application is paused (minimised, focus lost) the audio
+// device is suspended; the windowed loop runs no frame meanwhile and restarts its clock on resume.
 // Main thread only. One per process at a time is enough; two would share nothing but the log.
 #include <filesystem>
 #include <functional>
@@ -16,6 +24,7 @@ namespace engine {
 class AudioDevice;
 class EngineRuntime;
 class FrameLoop;
+class ImGuiLayer;
 class Input;
 class PhysicsWorld;
 class Prefs;
@@ -23,6 +32,7 @@ class ReactiveScheduler;
 class RoutineRunner;
 class Scene;
 class TweenManager;
+class UiSystem;
 }  // namespace engine
 
 namespace game {
@@ -37,11 +47,16 @@ struct GameRuntimeOptions {
     std::filesystem::path prefsFile;
     // Set on the scene before it is built, so the very first events are traced. Not owned.
     GameTrace* trace = nullptr;
+    // The debug panel and the frame counter shown from the start (F3 toggles them either way).
+    bool debugOverlays = false;
 };
 
 class GameRuntime {
   public:
     static constexpr float FRAME_SECONDS = 1.0f / 60.0f;  // the headless frame clock
+    // The window a headless run's screens are laid out for, in points (the window's default).
+    static constexpr float HEADLESS_WIDTH = 540.0f;
+    static constexpr float HEADLESS_HEIGHT = 960.0f;
 
     GameRuntime(GameRuntimeOptions options, SceneConfig config);
     ~GameRuntime();
@@ -70,10 +85,15 @@ class GameRuntime {
     engine::Prefs& GetPrefs() const { return *_prefs; }
     engine::AudioDevice& Audio() const { return *_audio; }
     engine::PhysicsWorld& Physics() const { return *_physics; }
-    GameScene& Game() const { return *_game; }  // after a successful Start
+    engine::UiSystem& Ui() const { return *_ui; }
+    engine::ImGuiLayer* ImGui() const { return _imgui.get(); }  // nullptr headless
+    GameScene& Game() const { return *_game; }                  // after a successful Start
     const SceneConfig& Config() const { return _config; }
 
   private:
+    void FeedUi();
+    void AttachWindowedUi();
+
     GameRuntimeOptions _options;
     SceneConfig _config;
     // Declared in the order they must outlive each other: whatever the scene's components point at
@@ -87,6 +107,10 @@ class GameRuntime {
     std::unique_ptr<engine::EngineRuntime> _engine;
     std::unique_ptr<engine::PhysicsWorld> _physics;
     std::unique_ptr<engine::RoutineRunner> _routines;
+    // The UI leaves the scene before the scene goes; the ImGui layer before the window's context.
+    std::unique_ptr<engine::UiSystem> _ui;
+    std::unique_ptr<engine::ImGuiLayer> _imgui;
+    int _pauseListener = 0;
 };
 
 }  // namespace game

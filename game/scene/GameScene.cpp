@@ -16,6 +16,10 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderResources.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/ads/AdmobUtil.h"
 #include "game/camera/CameraController.h"
 #include "game/camera/GradientBackground.h"
@@ -39,14 +43,28 @@
 #include "game/stage_objects/Diamond.h"
 #include "game/stage_objects/EffectPoolMono.h"
 #include "game/stage_objects/Ground.h"
+#include "game/ui/Debug.h"
+#include "game/ui/OvoFPSCounter.h"
+#include "game/ui/UIController.h"
 // The spawner's pools need their element types complete.
 #include "game/spawning/StageSpawner.h"
 
 namespace game {
 
+namespace {
+
+constexpr int DEBUG_SORT_ORDER = 900;     // over every screen, under the frame counter
+constexpr float DEBUG_FONT_SIZE = 40.0f;  // canvas units
+constexpr float DEBUG_LINE = 52.0f;
+const glm::vec2 DEBUG_PANEL_SIZE{560.0f, 3.0f * DEBUG_LINE + 24.0f};
+const glm::vec4 DEBUG_PANEL_COLOR{0.0f, 0.0f, 0.0f, 0.5f};
+
+}  // namespace
+
 // Makes the objects in the order their creation steps must run: the runtime settings first, the
 // run's hub and the components it reads next, the spawner (whose creation builds the pools), then
-// the ball, the camera and the backdrop.
+// the ball, the camera and the backdrop, and last the screens, whose controller reads the wallets
+// and the sound manager from its first frame on.
 struct GameScene::Builder {
     GameScene& game;
     engine::Scene& scene;
@@ -194,6 +212,43 @@ struct GameScene::Builder {
         sun.AddComponent<engine::DirectionalLight>();
     }
 
+    void Screens() {
+        game._screens = BuildGameScreens(scene);
+        UIController& controller = Object("UIController").AddComponent<UIController>();
+        game._screens.AssignTo(controller);
+        controller.UI = MakeSound(game._clips, config.UIController.UI, "UIController.UI");
+        controller.Revive = MakeSound(game._clips, config.UIController.Revive, "UIController.Revive");
+        game._controller = &controller;
+    }
+
+    engine::Text& DebugLabel(const char* name, engine::Transform& parent, int line) {
+        engine::SceneObject& object = Object(name, &parent);
+        object.AddComponent<engine::RectTransform>(
+            engine::RectLayout::Fixed({0.0f, 0.0f}, {20.0f, 12.0f + DEBUG_LINE * static_cast<float>(line)},
+                                      {DEBUG_PANEL_SIZE.x - 40.0f, DEBUG_LINE}, {0.0f, 0.0f}));
+        return object.AddComponent<engine::Text>("", DEBUG_FONT_SIZE, false, glm::vec4(1.0f),
+                                                 engine::TextAlignment::MiddleLeft);
+    }
+
+    // The debug panel sits at the bottom left, clear of the coins, the score and the buttons; the
+    // frame counter makes its own canvas in the top-left corner. Neither takes presses.
+    void Overlays() {
+        engine::SceneObject& canvas = Object("DebugUI");
+        canvas.AddComponent<engine::Canvas>(DEBUG_SORT_ORDER);
+        engine::SceneObject& panel = Object("DebugPanel", &canvas.GetTransform());
+        panel.AddComponent<engine::RectTransform>(
+            engine::RectLayout::Fixed({0.0f, 1.0f}, {24.0f, -24.0f}, DEBUG_PANEL_SIZE, {0.0f, 1.0f}));
+        panel.AddComponent<engine::Image>(DEBUG_PANEL_COLOR).SetRaycastTarget(false);
+        AddScript::UI::Debug& debug = canvas.AddComponent<AddScript::UI::Debug>();
+        debug.isTouchable = &DebugLabel("DebugTouchable", panel.GetTransform(), 0);
+        debug.GamePhase = &DebugLabel("DebugPhase", panel.GetTransform(), 1);
+        debug.Speed = &DebugLabel("DebugSpeed", panel.GetTransform(), 2);
+        debug.Speed->SetText("Speed:-");
+        game._debugPanel = &debug;
+        game._fpsCounter = &OvoFPSCounter::Create(scene);
+        game.ShowDebugOverlays(false);
+    }
+
     // Every provider from the scene (so a second instance is caught), every member of the graph
     // required; nothing is filled unless all of it resolves.
     bool Wire(std::vector<std::string>& errors) {
@@ -215,6 +270,8 @@ struct GameScene::Builder {
             backdrop->Wire(wiring);
         for (CameraController* camera : scene.FindComponents<CameraController>()) camera->Wire(wiring);
         for (CoinManager* coins : scene.FindComponents<CoinManager>()) coins->Wire(wiring);
+        for (UIController* controller : scene.FindComponents<UIController>()) controller->Wire(wiring);
+        for (AddScript::UI::Debug* debug : scene.FindComponents<AddScript::UI::Debug>()) debug->Wire(wiring);
         return wiring.Resolve(errors);
     }
 };
@@ -240,7 +297,9 @@ std::unique_ptr<GameScene> GameScene::Build(engine::Scene& scene, const SceneCon
     b.Ball();
     b.CameraRig();
     b.Backdrop();
-    ApplySceneLighting(scene, game->_config.Lighting);  // the sun and ambient of the scene file (G7)
+    ApplySceneLighting(scene, game->_config.Lighting);  // the sun and ambient of the scene file
+    b.Screens();
+    b.Overlays();
     std::vector<std::string> errors;
     if (!b.Wire(errors)) {
         error = "the scene's wiring is incomplete:";
@@ -255,6 +314,15 @@ GameScene::~GameScene() = default;
 
 engine::SceneObject& GameScene::BallObject() const {
     return _player->Object();
+}
+
+void GameScene::ShowDebugOverlays(bool shown) {
+    if (_debugPanel) _debugPanel->Object().SetActive(shown);
+    if (_fpsCounter) _fpsCounter->Object().SetActive(shown);
+}
+
+bool GameScene::DebugOverlaysShown() const {
+    return _debugPanel && _debugPanel->Object().ActiveSelf();
 }
 
 }  // namespace game

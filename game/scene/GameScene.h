@@ -1,13 +1,15 @@
 #pragma once
 // The game's one scene, built from a SceneConfig: every provider component exactly once, the ball
 // with its body, trigger, trail and effects, the camera with its controller and zoom pulse, the
-// backdrop, the play-area volume riding with the camera, and the six stage templates the spawner's
-// pools copy. Build fills the wiring and checks it before any creation step; the caller then begins
-// play (engine::Scene::BeginPlay), which runs the creation steps in the order the objects were made.
+// backdrop, the play-area volume riding with the camera, the six stage templates the spawner's
+// pools copy, the three screens with their controller, and the developer overlays (debug panel and
+// frame counter, hidden until asked for). Build fills the wiring and checks it before any creation step; the
+// caller then begins play (engine::Scene::BeginPlay), which runs the creation steps in the order the objects
+// were made.
 //
 // Needs on the scene, as services: engine::RenderResources (meshes, materials, crack textures) and,
 // for the components once play begins, the ones each reaches for itself (Prefs, Application, Input,
-// AudioDevice, PhysicsWorld, RoutineRunner, ReactiveScheduler, TweenManager).
+// AudioDevice, PhysicsWorld, RoutineRunner, ReactiveScheduler, TweenManager, UiSystem).
 // Ownership: the scene owns the objects and components; this object owns the templates and the
 // sound clips, so it must outlive the scene (pools copy templates and sounds point at clips for the
 // scene's whole life). Main thread only.
@@ -17,6 +19,7 @@
 #include "engine/audio/AudioLibrary.h"
 #include "engine/core/Template.h"
 #include "game/scene/SceneConfig.h"
+#include "game/ui/GameScreens.h"
 
 namespace engine {
 class Camera;
@@ -36,8 +39,13 @@ class Player;
 class ScoreManager;
 class SoundComponent;
 class SoundManager;
+class OvoFPSCounter;
 class StageSpawner;
+class UIController;
 struct SceneMaterials;
+namespace AddScript::UI {
+class Debug;
+}
 
 class GameScene {
   public:
@@ -68,6 +76,15 @@ class GameScene {
     EffectPoolMono& BallEffects() const { return *_effectBall; }
     engine::SceneObject& BallObject() const;
     engine::SceneObject& PlayArea() const { return *_playArea; }
+    UIController& Controller() const { return *_controller; }
+    const GameScreens& Screens() const { return _screens; }
+
+    // The developer overlays: the debug panel (touchable, phase, speed) and the frame counter. Both
+    // hidden after Build; shown or hidden together.
+    void ShowDebugOverlays(bool shown);
+    bool DebugOverlaysShown() const;
+    AddScript::UI::Debug& DebugPanel() const { return *_debugPanel; }
+    OvoFPSCounter& FpsCounter() const { return *_fpsCounter; }
 
     // The clips the sound designs were rendered into, by design name.
     const engine::AudioLibrary& Clips() const { return _clips; }
@@ -101,6 +118,10 @@ class GameScene {
     GradientBackground* _backdrop = nullptr;
     EffectPoolMono* _effectBall = nullptr;
     engine::SceneObject* _playArea = nullptr;
+    GameScreens _screens;
+    UIController* _controller = nullptr;
+    AddScript::UI::Debug* _debugPanel = nullptr;
+    OvoFPSCounter* _fpsCounter = nullptr;
 };
 
 }  // namespace game
