@@ -4,12 +4,15 @@
 
 #include <cmath>
 
-#include "engine/core/Application.h"
 #include "engine/core/FrameLoop.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/physics/RigidBody.h"
-#include "game/core/CoinManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventTrigger.h"
+#include "engine/ui/UiSystem.h"
 #include "game/core/GameFlagManager.h"
 #include "game/core/KVSurrogate.h"
 #include "game/player/Player.h"
@@ -19,22 +22,44 @@ namespace app {
 
 using game::KVGamePhase;
 
+namespace {
+
+// Where on the window (fractions of its size) a finger taps the road: low in the middle first, where
+// a thumb rests, and other spots should a button ever cover that one.
+constexpr glm::vec2 ROAD_SPOTS[] = {{0.5f, 0.62f}, {0.5f, 0.8f}, {0.3f, 0.5f}, {0.7f, 0.5f}};
+
+int FixedStepsNextFrame(const engine::FrameLoop& loop) {
+    const engine::Time& time = loop.GetScene().GetTime();
+    const double ahead = loop.FixedAccumulator() + static_cast<double>(time.deltaTime);
+    return static_cast<int>(std::floor(ahead / static_cast<double>(time.fixedDeltaTime) + 1e-9));
+}
+
+}  // namespace
+
 AutoplayBot::AutoplayBot(game::GameScene& game, engine::Input& input, engine::FrameLoop& loop, uint64_t seed,
                          double missRate)
-    : _game(game), _input(input), _loop(loop), _missRate(missRate), _random(seed ^ 0x9E3779B97F4A7C15ull) {
-    _limit = game.Surrogate().ReachRewardReviveLimit.Subscribe(
-        [this](const bool& reached) { _adReviveWithdrawn = reached; });
+    : _game(game),
+      _input(input),
+      _loop(loop),
+      _ui(loop.GetScene().GetService<engine::UiSystem>()),
+      _missRate(missRate),
+      _random(seed ^ 0x9E3779B97F4A7C15ull) {
+    if (!_ui) engine::Log::Error("AutoplayBot: no UiSystem in the scene; it cannot press the screens");
 }
 
 void AutoplayBot::BeforeFrame() {
-    game::GameFlagManager& flags = _game.Flags();
-    switch (flags.GamePhase.Value()) {
+    const KVGamePhase phase = _game.Flags().GamePhase.Value();
+    if (static_cast<int>(phase) != _phase) {
+        _phase = static_cast<int>(phase);
+        _phaseFrames = 0;
+        _lookFrames = 0;
+    }
+    ++_phaseFrames;
+    switch (phase) {
         case KVGamePhase::GameStart:
-            _waiting = Waiting::Nothing;
-            if (flags.IsTouchable) _game.Surrogate().GameStart();  // the start area
+            OnStart();
             break;
         case KVGamePhase::GameRunning:
-            _waiting = Waiting::Nothing;
             OnRunning();
             break;
         case KVGamePhase::GameResult:
@@ -45,16 +70,6 @@ void AutoplayBot::BeforeFrame() {
             break;
     }
 }
-
-namespace {
-
-int FixedStepsNextFrame(const engine::FrameLoop& loop) {
-    const engine::Time& time = loop.GetScene().GetTime();
-    const double ahead = loop.FixedAccumulator() + static_cast<double>(time.deltaTime);
-    return static_cast<int>(std::floor(ahead / static_cast<double>(time.fixedDeltaTime) + 1e-9));
-}
-
-}  // namespace
 
 std::optional<float> AutoplayBot::NextFrameOffset(const game::GameScene& game,
                                                   const engine::FrameLoop& loop) {
@@ -73,6 +88,12 @@ std::optional<float> AutoplayBot::NextFrameOffset(const game::GameScene& game,
     const float across = glm::length(glm::vec2(offset.x, offset.z) - along * glm::vec2(axis.x, axis.z));
     if (across > 0.5f) return std::nullopt;
     return std::fabs(along);
+}
+
+void AutoplayBot::OnStart() {
+    // The start area answers only once the run's first stage stands; a player waits for the road.
+    if (!_game.Flags().IsTouchable) return;
+    if (Press(_game.Screens().StartGame)) ++_starts;
 }
 
 void AutoplayBot::OnRunning() {
@@ -99,52 +120,55 @@ void AutoplayBot::OnRunning() {
 }
 
 void AutoplayBot::Tap(bool wrong) {
-    _input.InjectKeyDown(engine::Key::Space);
+    if (const std::optional<glm::vec2> at = RoadPoint()) {
+        _input.InjectPointerDown(at->x, at->y);
+        _input.InjectPointerUp(at->x, at->y);
+    } else {
+        _input.InjectKeyDown(engine::Key::Space);
+    }
     ++_taps;
     if (wrong) ++_wrongTaps;
     _planMiss = false;  // one wrong tap per plan; a tap that loses nothing is planned afresh
 }
 
-bool AutoplayBot::NetworkReachable() const {
-    // The result screen offers the advertisement only while the device has a network at all.
-    const auto* app = _loop.GetScene().GetService<engine::Application>();
-    return !app || app->Reachability() != engine::NetworkReachability::NotReachable;
+std::optional<glm::vec2> AutoplayBot::RoadPoint() const {
+    if (!_ui) return std::nullopt;
+    const glm::vec2 window = _ui->WindowSize();
+    for (const glm::vec2& spot : ROAD_SPOTS) {
+        const glm::vec2 at = spot * window;
+        if (!_ui->HitTest(at)) return at;
+    }
+    return std::nullopt;
+}
+
+bool AutoplayBot::Shown(const engine::Component* element) const {
+    return _ui && element && _ui->IsVisible(*element);
+}
+
+bool AutoplayBot::Press(const engine::Component* element) {
+    if (!Shown(element)) return false;
+    const glm::vec2 at = _ui->PixelRect(element->Object()).Center();
+    _input.InjectPointerDown(at.x, at.y);
+    _input.InjectPointerUp(at.x, at.y);
+    return true;
 }
 
 void AutoplayBot::OnResult() {
-    if (_waiting != Waiting::ResultScreen) {
-        _waiting = Waiting::ResultScreen;
-        _waitFrames = RESULT_SCREEN_FRAMES;
-    }
-    if (--_waitFrames > 0) return;
-    _waiting = Waiting::Nothing;
-    game::CoinManager& coins = _game.Coins();
-    game::KVSurrogate& surrogate = _game.Surrogate();
-    if (coins.CanReviveUseCoin()) {
-        coins.RemoveCoins(coins.NeedCoinForRevive());
-        surrogate.GameRevive();
+    const game::GameScreens& screens = _game.Screens();
+    if (!Shown(screens.ResultUI) || ++_lookFrames < RESULT_LOOK_FRAMES) return;
+    // Once pressed, the result screen goes in the coming frame and the phase with it.
+    if (Press(screens.ReviveWithCoin)) {
         ++_coinRevives;
-        _waiting = Waiting::Continue;
-        _waitFrames = CONTINUE_FRAMES;
-    } else if (!_adReviveWithdrawn && NetworkReachable()) {
-        surrogate.ShowAds();
+    } else if (Press(screens.ReviveWithRewardVideo)) {
         ++_adRevives;
-        _waiting = Waiting::Continue;
-        _waitFrames = CONTINUE_FRAMES;
-    } else {
-        surrogate.Reset();
+    } else if (Press(screens.replayButton)) {
         ++_replays;
     }
 }
 
 void AutoplayBot::OnRevive() {
-    if (_waiting != Waiting::Continue) {  // revived by someone else
-        _waiting = Waiting::Continue;
-        _waitFrames = CONTINUE_FRAMES;
-    }
-    if (--_waitFrames > 0) return;
-    _waiting = Waiting::Nothing;
-    _game.Surrogate().GameStart();
+    if (_phaseFrames < CONTINUE_FRAMES) return;
+    if (Press(_game.Screens().ContinueGameButton)) ++_continues;
 }
 
 }  // namespace app

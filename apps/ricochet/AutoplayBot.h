@@ -1,24 +1,29 @@
 #pragma once
-// The `--autoplay` player. Before every frame it looks at the run and acts as a player would:
-// presses start whenever a run waits for it; taps (Space, injected) when the ball is about to be
-// over the first tile of the newest stretch, and, if that stretch opens with a colour gate, only
-// while the ball wears the gate's colour; with probability missRate per stretch it taps at a wrong
-// moment instead (a tile or more off). At a result it waits for the result screen, then revives with
-// coins when offered, else with an advertisement when offered (under the revive limit, with a
-// network), else replays; after a revive it
-// presses continue once the road has risen again. Until the screens exist it calls the operations
-// the screens will call (GameStart, GameRevive, ShowAds, Reset, RemoveCoins).
+// The `--autoplay` player. Before every frame it looks at the run and the screens and acts as a
+// player would, through the same input a player uses (pointer presses and Space, injected, so they
+// become the coming frame's input and go through the UI like a real press):
+//   - presses the start area whenever the start screen shows and the run accepts taps;
+//   - taps the road (a press on a point no UI element covers) when the ball is about to be over the
+//     first tile of the newest stretch, and, if that stretch opens with a colour gate, only while
+//     the ball wears the gate's colour; with probability missRate per stretch it taps at a wrong
+//     moment instead (a tile or more off);
+//   - once the result screen shows (and it has looked at it a moment) presses ReviveWithCoin when
+//     shown, else ReviveWithRewardVideo when shown, else replay;
+//   - after a revive presses continue when it shows and the road has risen again.
 // Its random draws come from its own source, so the game's one random sequence stays the game's.
-// Main thread only; the game scene, input and loop outlive it.
+// Needs the scene's UiSystem (GameRuntime makes one). Main thread only; the game scene, input and
+// loop outlive it.
+#include <glm/vec2.hpp>
+
 #include <cstdint>
 #include <optional>
 #include <random>
 
-#include "engine/reactive/Subscription.h"
-
 namespace engine {
+class Component;
 class FrameLoop;
 class Input;
+class UiSystem;
 }  // namespace engine
 
 namespace game {
@@ -29,7 +34,7 @@ namespace app {
 
 class AutoplayBot {
   public:
-    static constexpr int RESULT_SCREEN_FRAMES = 61;  // the result screen shows 1000 ms after the fall
+    static constexpr int RESULT_LOOK_FRAMES = 12;  // a player reads the result before choosing
     // Continue is pressed 0.75 s after a revive: the road that sank at the fall takes 0.6 s to rise
     // again (the ad revive's button only shows after 600 ms anyway), and a player looks first.
     static constexpr int CONTINUE_FRAMES = 45;
@@ -39,7 +44,7 @@ class AutoplayBot {
     AutoplayBot(game::GameScene& game, engine::Input& input, engine::FrameLoop& loop, uint64_t seed,
                 double missRate);
 
-    // Call before each frame runs (its injected tap becomes that frame's input).
+    // Call before each frame runs (its injected presses become that frame's input).
     void BeforeFrame();
 
     // How far (units, either way) the ball will be from the newest stretch's first tile, along its
@@ -49,38 +54,45 @@ class AutoplayBot {
 
     int Taps() const { return _taps; }
     int WrongTaps() const { return _wrongTaps; }
+    int StartPresses() const { return _starts; }
     int CoinRevives() const { return _coinRevives; }
     int AdRevives() const { return _adRevives; }
     int Replays() const { return _replays; }
+    int Continues() const { return _continues; }
 
   private:
-    enum class Waiting { Nothing, ResultScreen, Continue };
-
+    void OnStart();
     void OnRunning();
     void OnResult();
     void OnRevive();
     void Tap(bool wrong);
-    bool NetworkReachable() const;
+    // Injects a press and release on the element's centre when it is shown; false when it is not.
+    bool Press(const engine::Component* element);
+    bool Shown(const engine::Component* element) const;
+    // A point (window points) on the road that no UI element covers, if there is one.
+    std::optional<glm::vec2> RoadPoint() const;
 
     game::GameScene& _game;
     engine::Input& _input;
     engine::FrameLoop& _loop;
+    engine::UiSystem* _ui = nullptr;
     double _missRate;
     std::mt19937_64 _random;
     std::uniform_real_distribution<double> _unit{0.0, 1.0};
 
     const void* _plannedFor = nullptr;  // the newest stretch the current plan is for
     bool _planMiss = false;
-    Waiting _waiting = Waiting::Nothing;
-    int _waitFrames = 0;
-    bool _adReviveWithdrawn = false;  // the last ReachRewardReviveLimit said so
-    engine::Subscription _limit;
+    int _phase = -1;       // the phase of the last frame looked at
+    int _phaseFrames = 0;  // frames looked at in this phase
+    int _lookFrames = 0;   // frames the result screen has been shown
 
     int _taps = 0;
     int _wrongTaps = 0;
+    int _starts = 0;
     int _coinRevives = 0;
     int _adRevives = 0;
     int _replays = 0;
+    int _continues = 0;
 };
 
 }  // namespace app

@@ -29,7 +29,8 @@ bool ParseNumber(const std::string& text, T& out) {
 
 std::string HelpText() {
     return "usage: ricochet [options]\n"
-           "       ricochet tune distribution --max-road N --levels N --max-probability P [--circular] --transits N\n"
+           "       ricochet tune distribution --max-road N --levels N --max-probability P [--circular] "
+           "--transits N\n"
            "\n"
            "  --help             show this text and exit\n"
            "  --headless         run without window, GPU or sound at a fixed 60 fps frame clock\n"
@@ -39,8 +40,9 @@ std::string HelpText() {
            "  --miss-rate P      the bot's chance of tapping at a wrong moment, 0..1 (default 0.02)\n"
            "  --trace FILE       write game events as JSON lines to FILE\n"
            "  --prefs FILE       use FILE for saves instead of the user's preferences\n"
-           "  --scene FILE       load another tuning file instead of assets/scene.json\n"
-           "  --screenshot FILE  write a PNG of the last frame (windowed)\n"
+           "  --scene FILE       load another tuning file instead of assets/scene.json;\n"
+           "                     --scene test-player runs the stand-alone test ball instead\n"
+           "  --screenshot FILE  write a PNG after the last frame (windowed)\n"
            "  --offline          behave as if the network were unreachable\n"
            "  --debug            show the debug overlays (toggle with F3)\n";
 }
@@ -77,7 +79,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 error = "bad value for --seed: '" + value + "' (expected a whole number >= 0)";
             options.seedGiven = true;
         } else if (flag == "--frames") {
-            if ((error = needValue(flag, value)).empty() && (!ParseNumber(value, options.frames) || options.frames < 0))
+            if ((error = needValue(flag, value)).empty() &&
+                (!ParseNumber(value, options.frames) || options.frames < 0))
                 error = "bad value for --frames: '" + value + "' (expected a whole number >= 0)";
         } else if (flag == "--miss-rate") {
             if ((error = needValue(flag, value)).empty() &&

@@ -1,12 +1,14 @@
 #include "apps/ricochet/GameSession.h"
 
 #include <chrono>
+#include <iostream>
 #include <memory>
 #include <ostream>
 
 #include "apps/ricochet/AutoplayBot.h"
 #include "apps/ricochet/JsonLinesTrace.h"
 #include "apps/ricochet/RunStats.h"
+#include "apps/ricochet/TestPlayerScene.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/platform/EngineRuntime.h"
@@ -41,7 +43,16 @@ game::GameRuntimeOptions RuntimeOptions(const Options& options, bool headless, g
     // Tools and bots pass --prefs so that they never touch a player's saves.
     o.prefsFile = options.prefsPath.empty() ? engine::PrefsFile() : std::filesystem::path(options.prefsPath);
     o.trace = trace;
+    o.debugOverlays = options.debug;
     return o;
+}
+
+bool OpenTrace(const Options& options, std::unique_ptr<JsonLinesTrace>& trace, std::ostream& err) {
+    if (options.tracePath.empty()) return true;
+    trace = std::make_unique<JsonLinesTrace>(options.tracePath);
+    if (trace->Ok()) return true;
+    err << "ricochet: cannot write the trace file " << options.tracePath << "\n";
+    return false;
 }
 
 // Counts the error and warning lines of a session, for its summary.
@@ -61,17 +72,12 @@ struct LogCounts {
 }  // namespace
 
 int RunHeadlessGame(const Options& options, std::ostream& out, std::ostream& err) {
+    if (options.scenePath == TEST_PLAYER_SCENE) return RunTestPlayer(options, out, err);
     engine::Log::SetConsoleOutput(false);  // stdout carries the summary line and nothing else
     game::SceneConfig config;
     if (!LoadConfig(options, config, err)) return EXIT_START_FAILED;
     std::unique_ptr<JsonLinesTrace> trace;
-    if (!options.tracePath.empty()) {
-        trace = std::make_unique<JsonLinesTrace>(options.tracePath);
-        if (!trace->Ok()) {
-            err << "ricochet: cannot write the trace file " << options.tracePath << "\n";
-            return EXIT_START_FAILED;
-        }
-    }
+    if (!OpenTrace(options, trace, err)) return EXIT_START_FAILED;
     LogCounts counts;
     game::GameRuntime runtime(RuntimeOptions(options, /*headless=*/true, trace.get()), std::move(config));
     if (trace) trace->SetScene(&runtime.GetScene());
@@ -103,9 +109,17 @@ int RunHeadlessGame(const Options& options, std::ostream& out, std::ostream& err
 }
 
 int RunWindowedGame(const Options& options, std::ostream& err) {
+    if (options.scenePath == TEST_PLAYER_SCENE) return RunTestPlayer(options, std::cout, err);
     game::SceneConfig config;
     if (!LoadConfig(options, config, err)) return EXIT_START_FAILED;
-    game::GameRuntime runtime(RuntimeOptions(options, /*headless=*/false, nullptr), std::move(config));
+    std::unique_ptr<JsonLinesTrace> trace;
+    if (!OpenTrace(options, trace, err)) return EXIT_START_FAILED;
+    game::GameRuntime runtime(RuntimeOptions(options, /*headless=*/false, trace.get()), std::move(config));
+    if (!runtime.Windowed()) {
+        err << "ricochet: no window could be opened (no display?); ricochet --headless plays without one\n";
+        return EXIT_START_FAILED;
+    }
+    if (trace) trace->SetScene(&runtime.GetScene());
     if (options.offline)
         runtime.Engine().App().SetReachabilityOverride(engine::NetworkReachability::NotReachable);
     std::string problem;
@@ -117,15 +131,16 @@ int RunWindowedGame(const Options& options, std::ostream& err) {
     if (options.autoplay)
         bot = std::make_unique<AutoplayBot>(runtime.Game(), runtime.GetInput(), runtime.Loop(), options.seed,
                                             options.missRate);
-    // The screenshot is of the last frame asked for (or of the 120th when the run has no end).
-    const int shotFrame = options.frames > 0 ? options.frames : 120;
+    engine::Application& app = runtime.Engine().App();
     runtime.Run(
         options.frames,
         [&](int) {
             if (bot) bot->BeforeFrame();
         },
         [&](int frame) {
-            if (!options.screenshotPath.empty() && frame == shotFrame)
+            // After the last frame: the one asked for, or the one in which the window was closed.
+            const bool last = frame == options.frames || app.QuitRequested();
+            if (!options.screenshotPath.empty() && last)
                 runtime.Engine().GetRenderer().Screenshot(options.screenshotPath);
         });
     return 0;

@@ -16,6 +16,7 @@
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/ui/UiSystem.h"
 #include "game/core/CoinManager.h"
 #include "game/core/GameFlagManager.h"
 #include "game/core/GameTrace.h"
@@ -25,6 +26,7 @@
 #include "game/scene/GameRuntime.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/SceneConfigJson.h"
+#include "game/ui/GameScreens.h"
 
 namespace e2e {
 
@@ -122,6 +124,28 @@ class Scenario {
             runtime->RunFrame();
         }
         return done();
+    }
+
+    engine::UiSystem& Ui() const { return runtime->Ui(); }
+    const game::GameScreens& Screens() const { return Game().Screens(); }
+    bool Visible(const engine::Component* element) const { return element && Ui().IsVisible(*element); }
+    // A finger's press and release at a window point (points, y down) in the coming frame, which runs.
+    void PressAt(glm::vec2 at) {
+        runtime->GetInput().InjectPointerDown(at.x, at.y);
+        runtime->GetInput().InjectPointerUp(at.x, at.y);
+        runtime->RunFrame();
+    }
+    // The same on an element's centre, as a player presses a button.
+    void PressOn(const engine::Component* element) {
+        ASSERT_NE(element, nullptr);
+        PressAt(Ui().PixelRect(element->Object()).Center());
+    }
+    // A window point on the road that no UI element covers.
+    glm::vec2 RoadPoint() const {
+        const glm::vec2 at(game::GameRuntime::HEADLESS_WIDTH * 0.5f,
+                           game::GameRuntime::HEADLESS_HEIGHT * 0.62f);
+        EXPECT_EQ(Ui().HitTest(at), nullptr) << "the road point lies under a UI element";
+        return at;
     }
 
     // Waits for the first stage and presses the start area.
