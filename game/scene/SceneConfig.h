@@ -144,7 +144,18 @@ struct CameraConfig {
     float timeToFixCamera = 0.0f;
     float FocusSize = 0.0f;  // orthographic size at the peak of a combo's zoom pulse
     float Duration = 0.0f;   // seconds of half a pulse
+    // The screen shape (width / height) the two sizes above are framed for. A narrower screen
+    // would see less of the road's zigzag across it; FitToScreen widens the view to make up.
+    float framedAspect = 0.0f;
 };
+
+// size (orthographicSize or FocusSize) for a screen of the given aspect (width / height): the same
+// at framedAspect or wider, and larger on a narrower screen, so that it shows the same width of
+// road (the ball reaches the sides first). Call when the screen's shape is known or changes.
+inline float FitToScreen(float size, const CameraConfig& camera, float aspect) {
+    if (aspect <= 0.0f || aspect >= camera.framedAspect) return size;
+    return size * camera.framedAspect / aspect;
+}
 
 struct BackdropConfig {
     std::vector<glm::vec4> TopColors;

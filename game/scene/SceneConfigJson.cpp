@@ -272,6 +272,7 @@ CameraConfig ReadCamera(ConfigReader r) {
     c.timeToFixCamera = r.Float("timeToFixCamera", 0.0f, 10.0f);
     c.FocusSize = r.Float("FocusSize", 0.5f);
     c.Duration = r.Float("Duration", 0.0f, 10.0f);
+    c.framedAspect = r.Float("framedAspect", 0.2f, 5.0f);
     r.Finish();
     return c;
 }
