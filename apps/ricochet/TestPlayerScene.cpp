@@ -25,7 +25,7 @@
 namespace app {
 namespace {
 
-constexpr float YARD_HALF = 4.0f;  // the walls' inner faces, units from the centre
+constexpr float YARD_HALF = 3.0f;  // the walls' inner faces, units from the centre
 constexpr float WALL_THICKNESS = 0.5f;
 constexpr float BALL_DIAMETER = 0.8f;
 constexpr int AUTOPLAY_TAP_FRAMES = 60;  // a tap a second
@@ -73,7 +73,7 @@ void BuildYard(engine::Scene& scene, engine::RenderResources& resources) {
     rig.GetTransform().SetRotation(engine::Transform::FromYawDegrees(45.0f) *
                                    glm::angleAxis(glm::radians(52.0f), glm::vec3(1.0f, 0.0f, 0.0f)));
     engine::Camera& camera = rig.AddComponent<engine::Camera>();
-    camera.SetOrthographicSize(7.5f);
+    camera.SetOrthographicSize(9.0f);  // the whole yard across a portrait window
     camera.SetClipPlanes(-40.0f, 60.0f);
     engine::SceneObject& sun = scene.CreateObject("Sun");
     sun.GetTransform().SetRotation(engine::Transform::FromYawDegrees(30.0f) *

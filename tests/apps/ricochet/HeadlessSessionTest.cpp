@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "apps/ricochet/GameSession.h"
+#include "apps/ricochet/TestPlayerScene.h"
 #include "engine/core/Prefs.h"
 
 namespace app {
@@ -107,6 +108,24 @@ TEST_F(HeadlessSession, RefusesABadSceneFileNamingTheValue) {
     EXPECT_EQ(out.str(), "");
     EXPECT_NE(err.str().find("GeneratorSettingParams is missing"), std::string::npos) << err.str();
     std::filesystem::remove(bad);
+}
+
+TEST_F(HeadlessSession, TheTestBallBouncesInItsYardAndTurnsOnEveryTap) {
+    options.scenePath = std::string(TEST_PLAYER_SCENE);
+    options.frames = 600;
+    struct Case {
+        bool autoplay;
+        int turns;
+    };
+    for (const Case c : {Case{false, 0}, Case{true, 10}}) {  // autoplay taps once a second
+        options.autoplay = c.autoplay;
+        const nlohmann::json summary = Run();
+        EXPECT_EQ(summary["scene"], "test-player");
+        EXPECT_EQ(summary["frames"], 600);
+        EXPECT_EQ(summary["turns"], c.turns) << "autoplay " << c.autoplay;
+        // 10 units a second across a yard 6 wide: a wall about every half second, a tap or not.
+        EXPECT_GE(summary["bounces"].get<int>(), 10) << "autoplay " << c.autoplay;
+    }
 }
 
 }  // namespace

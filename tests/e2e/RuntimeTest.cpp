@@ -1,0 +1,71 @@
+// What the runtime adds around the scene, on the real scene headless: the developer overlays
+// (shown on request, toggled by F3) and the sound held while the application is paused.
+#include "tests/e2e/Scenario.h"
+
+#include "engine/audio/AudioDevice.h"
+#include "engine/platform/EngineRuntime.h"
+#include "engine/ui/EventTrigger.h"
+
+namespace e2e {
+namespace {
+
+struct OverlayCase {
+    const char* name;
+    bool shownAtStart;
+    int f3Presses;
+    bool shown;
+};
+
+class E2eOverlays : public ::testing::TestWithParam<OverlayCase> {};
+
+TEST_P(E2eOverlays, ShowAsAskedAndF3TogglesPanelAndCounterTogether) {
+    const OverlayCase c = GetParam();
+    game::GameRuntimeOptions options;
+    options.seed = Scenario::SEED;
+    options.debugOverlays = c.shownAtStart;
+    game::GameRuntime runtime(options, ShippedConfig());
+    std::string problem;
+    ASSERT_TRUE(runtime.Start(problem)) << problem;
+    runtime.RunFrames(2);
+    for (int i = 0; i < c.f3Presses; ++i) {
+        runtime.GetInput().InjectKeyDown(engine::Key::F3);
+        runtime.RunFrame();
+    }
+    runtime.RunFrames(40);  // past the counter's first half-second measure
+    engine::UiSystem& ui = runtime.Ui();
+    EXPECT_EQ(ui.IsVisible("DebugPanel"), c.shown);
+    EXPECT_EQ(runtime.Game().DebugOverlaysShown(), c.shown);
+    EXPECT_EQ(ui.IsVisible("FPSLabel"), c.shown);
+    EXPECT_EQ(ui.IsVisible("DebugPhase"), c.shown);
+    if (!c.shown) return;
+    EXPECT_EQ(ui.TextOf("DebugPhase"), "GameStart");
+    EXPECT_EQ(ui.TextOf("DebugTouchable"), "IsTouchable:True") << "the first stage stands by now";
+    EXPECT_EQ(ui.TextOf("FPSLabel"), " 60fps") << "a fixed 1/60 s frame clock";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, E2eOverlays,
+                         ::testing::Values(OverlayCase{"HiddenByDefault", false, 0, false},
+                                           OverlayCase{"ShownOnRequest", true, 0, true},
+                                           OverlayCase{"F3Shows", false, 1, true},
+                                           OverlayCase{"F3HidesAgain", false, 2, false},
+                                           OverlayCase{"F3HidesRequested", true, 1, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(E2ePause, TheSoundHoldsWhileTheApplicationIsPausedAndGoesOnAfter) {
+    Scenario s;
+    engine::AudioDevice& audio = s.runtime->Audio();
+    engine::Application& app = s.runtime->Engine().App();
+    ASSERT_TRUE(s.RunUntil([&] { return s.Touchable(); }));
+    s.PressOn(s.Screens().StartGame);  // the click, and the ball's first bounces soon after
+    ASSERT_GT(audio.AudibleCount(), 0);
+
+    app.SetPaused(true);
+    EXPECT_TRUE(audio.Suspended());
+    EXPECT_EQ(audio.AudibleCount(), 0);
+    app.SetPaused(false);
+    EXPECT_FALSE(audio.Suspended());
+    EXPECT_GT(audio.AudibleCount(), 0) << "what was playing goes on";
+}
+
+}  // namespace
+}  // namespace e2e
