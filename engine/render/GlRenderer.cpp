@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/GlShaders.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MipChain.h"
 #include "engine/render/PngWriter.h"
 #include "engine/render/RenderResources.h"
 #include "engine/render/Texture.h"
@@ -21,10 +22,10 @@ namespace {
 
 constexpr const char* GLSL_VERSION = "#version 330 core\n";
 
-GLuint Compile(GLenum type, const char* source, const char* label) {
+GLuint Compile(GLenum type, const char* defines, const char* source, const char* label) {
     GLuint shader = glCreateShader(type);
-    const char* sources[] = {GLSL_VERSION, source};
-    glShaderSource(shader, 2, sources, nullptr);
+    const char* sources[] = {GLSL_VERSION, defines, source};
+    glShaderSource(shader, 3, sources, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -38,9 +39,9 @@ GLuint Compile(GLenum type, const char* source, const char* label) {
     return shader;
 }
 
-GLuint Link(const char* vertex, const char* fragment, const char* label) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, vertex, label);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, label);
+GLuint Link(const char* vertex, const char* fragment, const char* label, const char* defines = "") {
+    GLuint vs = Compile(GL_VERTEX_SHADER, defines, vertex, label);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, defines, fragment, label);
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         if (fs) glDeleteShader(fs);
@@ -78,10 +79,22 @@ struct GpuTexture {
 
 struct MeshProgram {
     GLuint id = 0;
-    GLint viewProjection = -1, lit = -1, hasTexture = -1, texture = -1;
+    GLint viewProjection = -1, clipY = -1, texture = -1;
     GLint lightDirection = -1, lightColor = -1, ambientSky = -1, ambientGround = -1;
-    GLint backdropTop = -1, backdropBottom = -1, viewportSize = -1, fadeStartY = -1, fadeDepth = -1;
+    GLint backdropTop = -1, backdropBottom = -1, invViewportHeight = -1, fadeStartY = -1, invFadeDepth = -1;
 };
+
+// The mesh shader's variants, indexed by MeshVariant(lit, textured).
+constexpr int MESH_VARIANTS = 4;
+constexpr const char* MESH_DEFINES[MESH_VARIANTS] = {"", "#define TEXTURED\n", "#define LIT\n",
+                                                     "#define LIT\n#define TEXTURED\n"};
+constexpr const char* MESH_LABELS[MESH_VARIANTS] = {"mesh (unlit)", "mesh (unlit, textured)", "mesh (lit)",
+                                                    "mesh (lit, textured)"};
+constexpr int MeshVariant(bool lit, bool textured) {
+    return (lit ? 2 : 0) + (textured ? 1 : 0);
+}
+// A clip height below everything: nothing is clipped.
+constexpr float NO_CLIP_Y = -1e30f;
 
 void SetBlend(BlendMode blend) {
     if (blend == BlendMode::Opaque) {
@@ -99,7 +112,8 @@ void SetBlend(BlendMode blend) {
 
 struct GlRenderer::Impl {
     bool ready = false;
-    MeshProgram mesh;
+    MeshProgram meshes[MESH_VARIANTS];
+    GLuint currentProgram = 0;
     GLuint backdrop = 0;
     GLint backdropTop = -1, backdropBottom = -1;
     GLuint trail = 0;
@@ -110,37 +124,43 @@ struct GlRenderer::Impl {
     GLuint trailVao = 0;
     GLuint trailBuffer = 0;
     size_t trailCapacity = 0;  // bytes
-    std::unordered_map<const Mesh*, GpuMesh> meshes;
+    std::unordered_map<const Mesh*, GpuMesh> gpuMeshes;
     std::unordered_map<const Texture*, GpuTexture> textures;
+    std::vector<uint8_t> mipScratch;  // the levels of the texture being uploaded, reused
 
     bool Build();
     void Release();
     const GpuMesh& Upload(const Mesh& mesh);
     GLuint Bind(const Texture& texture);
     void UploadInstances(const std::vector<InstanceData>& instances);
+    void SetFrameUniforms(const ViewState& view, int viewportHeight);
+    void UseProgram(GLuint program);
     void DrawBatch(const Batch& batch);
     void DrawTrails(const RenderQueue& queue);
+    void DrawBackdrop(const ViewState& view);
 };
 
 bool GlRenderer::Impl::Build() {
-    mesh.id = Link(glsl::MESH_VERTEX, glsl::MESH_FRAGMENT, "mesh");
+    for (int v = 0; v < MESH_VARIANTS; ++v) {
+        MeshProgram& p = meshes[v];
+        p.id = Link(glsl::MESH_VERTEX, glsl::MESH_FRAGMENT, MESH_LABELS[v], MESH_DEFINES[v]);
+        if (!p.id) return false;
+        p.viewProjection = glGetUniformLocation(p.id, "uViewProjection");
+        p.clipY = glGetUniformLocation(p.id, "uClipY");
+        p.texture = glGetUniformLocation(p.id, "uTexture");
+        p.lightDirection = glGetUniformLocation(p.id, "uLightDirection");
+        p.lightColor = glGetUniformLocation(p.id, "uLightColor");
+        p.ambientSky = glGetUniformLocation(p.id, "uAmbientSky");
+        p.ambientGround = glGetUniformLocation(p.id, "uAmbientGround");
+        p.backdropTop = glGetUniformLocation(p.id, "uBackdropTop");
+        p.backdropBottom = glGetUniformLocation(p.id, "uBackdropBottom");
+        p.invViewportHeight = glGetUniformLocation(p.id, "uInvViewportHeight");
+        p.fadeStartY = glGetUniformLocation(p.id, "uFadeStartY");
+        p.invFadeDepth = glGetUniformLocation(p.id, "uInvFadeDepth");
+    }
     backdrop = Link(glsl::BACKDROP_VERTEX, glsl::BACKDROP_FRAGMENT, "backdrop");
     trail = Link(glsl::TRAIL_VERTEX, glsl::TRAIL_FRAGMENT, "trail");
-    if (!mesh.id || !backdrop || !trail) return false;
-
-    mesh.viewProjection = glGetUniformLocation(mesh.id, "uViewProjection");
-    mesh.lit = glGetUniformLocation(mesh.id, "uLit");
-    mesh.hasTexture = glGetUniformLocation(mesh.id, "uHasTexture");
-    mesh.texture = glGetUniformLocation(mesh.id, "uTexture");
-    mesh.lightDirection = glGetUniformLocation(mesh.id, "uLightDirection");
-    mesh.lightColor = glGetUniformLocation(mesh.id, "uLightColor");
-    mesh.ambientSky = glGetUniformLocation(mesh.id, "uAmbientSky");
-    mesh.ambientGround = glGetUniformLocation(mesh.id, "uAmbientGround");
-    mesh.backdropTop = glGetUniformLocation(mesh.id, "uBackdropTop");
-    mesh.backdropBottom = glGetUniformLocation(mesh.id, "uBackdropBottom");
-    mesh.viewportSize = glGetUniformLocation(mesh.id, "uViewportSize");
-    mesh.fadeStartY = glGetUniformLocation(mesh.id, "uFadeStartY");
-    mesh.fadeDepth = glGetUniformLocation(mesh.id, "uFadeDepth");
+    if (!backdrop || !trail) return false;
     backdropTop = glGetUniformLocation(backdrop, "uTop");
     backdropBottom = glGetUniformLocation(backdrop, "uBottom");
     trailViewProjection = glGetUniformLocation(trail, "uViewProjection");
@@ -162,15 +182,19 @@ bool GlRenderer::Impl::Build() {
 }
 
 void GlRenderer::Impl::Release() {
-    for (auto& [m, gpu] : meshes) {
+    for (auto& [m, gpu] : gpuMeshes) {
         glDeleteVertexArrays(1, &gpu.vao);
         glDeleteBuffers(1, &gpu.vertexBuffer);
         glDeleteBuffers(1, &gpu.indexBuffer);
     }
-    meshes.clear();
+    gpuMeshes.clear();
     for (auto& [t, gpu] : textures) glDeleteTextures(1, &gpu.id);
     textures.clear();
-    if (mesh.id) glDeleteProgram(mesh.id);
+    for (MeshProgram& p : meshes) {
+        if (p.id) glDeleteProgram(p.id);
+        p = MeshProgram{};
+    }
+    currentProgram = 0;
     if (backdrop) glDeleteProgram(backdrop);
     if (trail) glDeleteProgram(trail);
     if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
@@ -181,8 +205,8 @@ void GlRenderer::Impl::Release() {
 }
 
 const GpuMesh& GlRenderer::Impl::Upload(const Mesh& m) {
-    auto found = meshes.find(&m);
-    if (found != meshes.end()) return found->second;
+    auto found = gpuMeshes.find(&m);
+    if (found != gpuMeshes.end()) return found->second;
     GpuMesh gpu;
     glGenVertexArrays(1, &gpu.vao);
     glGenBuffers(1, &gpu.vertexBuffer);
@@ -211,7 +235,7 @@ const GpuMesh& GlRenderer::Impl::Upload(const Mesh& m) {
     }
     glBindVertexArray(0);
     gpu.indexCount = static_cast<GLsizei>(m.Indices().size());
-    return meshes.emplace(&m, gpu).first->second;
+    return gpuMeshes.emplace(&m, gpu).first->second;
 }
 
 GLuint GlRenderer::Impl::Bind(const Texture& t) {
@@ -221,10 +245,17 @@ GLuint GlRenderer::Impl::Bind(const Texture& t) {
     if (gpu.version != t.Version()) {
         gpu.version = t.Version();
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.Width(), t.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     t.Pixels().data());
+        // The levels are halved here rather than by glGenerateMipmap: a software driver builds a
+        // blit pipeline for that on first use, which stalled the first frame with a particle burst
+        // for 80 ms. The same box filter on the CPU takes microseconds for the game's small textures.
+        const std::vector<MipLevel> levels = BuildMipChain(t.Pixels(), t.Width(), t.Height(), mipScratch);
+        for (size_t level = 0; level < levels.size(); ++level) {
+            const uint8_t* pixels = level == 0 ? t.Pixels().data() : mipScratch.data() + levels[level].offset;
+            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, levels[level].width,
+                         levels[level].height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size()) - 1);
         bool linear = t.Filter() == TextureFilter::Linear;
-        glGenerateMipmap(GL_TEXTURE_2D);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
         GLint wrap = t.Wrap() == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
@@ -259,8 +290,7 @@ void GlRenderer::Impl::DrawBatch(const Batch& batch) {
                           reinterpret_cast<void*>(base + offsetof(InstanceData, color)));
 
     const bool lit = batch.key.kind == ShaderKind::Lit;
-    glUniform1i(mesh.lit, lit ? 1 : 0);
-    glUniform1i(mesh.hasTexture, batch.key.texture ? 1 : 0);
+    UseProgram(meshes[MeshVariant(lit, batch.key.texture != nullptr)].id);
     if (batch.key.texture) Bind(*batch.key.texture);
     // Lit meshes are closed: their back faces never show. Quads and overlays are seen from both sides.
     if (lit)
@@ -279,7 +309,7 @@ void GlRenderer::Impl::DrawTrails(const RenderQueue& queue) {
     if (bytes > trailCapacity) trailCapacity = bytes * 2;
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(trailCapacity), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
-    glUseProgram(trail);
+    UseProgram(trail);
     glm::mat4 vp = queue.View().projection * queue.View().view;
     glUniformMatrix4fv(trailViewProjection, 1, GL_FALSE, glm::value_ptr(vp));
     glBindVertexArray(trailVao);
@@ -288,6 +318,49 @@ void GlRenderer::Impl::DrawTrails(const RenderQueue& queue) {
         SetBlend(d.blend);
         glDrawArrays(GL_TRIANGLE_STRIP, static_cast<GLint>(d.firstVertex),
                      static_cast<GLsizei>(d.vertexCount));
+    }
+}
+
+void GlRenderer::Impl::DrawBackdrop(const ViewState& view) {
+    glDisable(GL_CULL_FACE);
+    UseProgram(backdrop);
+    glUniform4fv(backdropTop, 1, glm::value_ptr(view.backdropTop));
+    glUniform4fv(backdropBottom, 1, glm::value_ptr(view.backdropBottom));
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void GlRenderer::Impl::UseProgram(GLuint program) {
+    if (program == currentProgram) return;
+    currentProgram = program;
+    glUseProgram(program);
+}
+
+void GlRenderer::Impl::SetFrameUniforms(const ViewState& view, int viewportHeight) {
+    const glm::mat4 vp = view.projection * view.view;
+    const bool fade = view.fadeDepth > 0.0f;
+    // The camera is orthographic: behind any point below the fade's end (seen from above) there is
+    // only more of the same backdrop, so surfaces there need not be drawn. Seen from below they
+    // would hide what is above, so nothing is clipped then.
+    const float clipY =
+        fade && view.cameraForward.y < 0.0f ? view.fadeStartY - view.fadeDepth : NO_CLIP_Y;
+    for (int v = 0; v < MESH_VARIANTS; ++v) {
+        const MeshProgram& p = meshes[v];
+        const bool lit = v >= MeshVariant(true, false);
+        UseProgram(p.id);
+        glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(vp));
+        glUniform1f(p.clipY, lit ? clipY : NO_CLIP_Y);
+        glUniform1i(p.texture, 0);
+        if (!lit) continue;
+        glUniform3fv(p.lightDirection, 1, glm::value_ptr(view.lightDirection));
+        glUniform3fv(p.lightColor, 1, glm::value_ptr(view.lightColor));
+        glUniform3fv(p.ambientSky, 1, glm::value_ptr(view.ambientSky));
+        glUniform3fv(p.ambientGround, 1, glm::value_ptr(view.ambientGround));
+        glUniform4fv(p.backdropTop, 1, glm::value_ptr(view.backdropTop));
+        glUniform4fv(p.backdropBottom, 1, glm::value_ptr(view.backdropBottom));
+        glUniform1f(p.invViewportHeight, 1.0f / static_cast<float>(viewportHeight > 0 ? viewportHeight : 1));
+        glUniform1f(p.fadeStartY, view.fadeStartY);
+        glUniform1f(p.invFadeDepth, fade ? 1.0f / view.fadeDepth : 0.0f);
     }
 }
 
@@ -335,21 +408,19 @@ void GlRenderer::Submit(const RenderQueue& queue) {
     if (!_impl->ready) return;
     Impl& gl = *_impl;
     const ViewState& view = queue.View();
+    gl.currentProgram = 0;  // whoever drew since (the UI) may have left another program bound
 
     glViewport(0, 0, ViewportWidth(), ViewportHeight());
     glDepthMask(GL_TRUE);
     glClearColor(view.backdropBottom.r, view.backdropBottom.g, view.backdropBottom.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glUseProgram(gl.backdrop);
-    glUniform4fv(gl.backdropTop, 1, glm::value_ptr(view.backdropTop));
-    glUniform4fv(gl.backdropBottom, 1, glm::value_ptr(view.backdropBottom));
-    glBindVertexArray(gl.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    if (!view.hasCamera) return;
+    if (!view.hasCamera) {
+        glDisable(GL_DEPTH_TEST);
+        gl.DrawBackdrop(view);
+        return;
+    }
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -358,35 +429,29 @@ void GlRenderer::Submit(const RenderQueue& queue) {
     glCullFace(GL_BACK);
 
     gl.UploadInstances(queue.Instances());
-    glUseProgram(gl.mesh.id);
-    glm::mat4 vp = view.projection * view.view;
-    glUniformMatrix4fv(gl.mesh.viewProjection, 1, GL_FALSE, glm::value_ptr(vp));
-    glUniform3fv(gl.mesh.lightDirection, 1, glm::value_ptr(view.lightDirection));
-    glUniform3fv(gl.mesh.lightColor, 1, glm::value_ptr(view.lightColor));
-    glUniform3fv(gl.mesh.ambientSky, 1, glm::value_ptr(view.ambientSky));
-    glUniform3fv(gl.mesh.ambientGround, 1, glm::value_ptr(view.ambientGround));
-    glUniform1i(gl.mesh.texture, 0);
-    glUniform4fv(gl.mesh.backdropTop, 1, glm::value_ptr(view.backdropTop));
-    glUniform4fv(gl.mesh.backdropBottom, 1, glm::value_ptr(view.backdropBottom));
-    glUniform2f(gl.mesh.viewportSize, static_cast<float>(ViewportWidth()),
-                static_cast<float>(ViewportHeight()));
-    glUniform1f(gl.mesh.fadeStartY, view.fadeStartY);
-    glUniform1f(gl.mesh.fadeDepth, view.fadeDepth);
+    gl.SetFrameUniforms(view, ViewportHeight());
     glActiveTexture(GL_TEXTURE0);
+    // Every mesh variant writes clip distance 0 (lit ones at the fade's end, the others nowhere).
+    glEnable(GL_CLIP_DISTANCE0);
 
     const auto& batches = queue.Batches();
     const size_t opaque = queue.OpaqueBatchCount();
-    SetBlend(BlendMode::Opaque);
     for (size_t i = 0; i < opaque; ++i) gl.DrawBatch(batches[i]);
+    glDisable(GL_CLIP_DISTANCE0);
+
+    // The backdrop goes behind the opaque scene, after it: it lies on the far plane, so the pixels
+    // the road already covers fail the depth test before they are shaded.
+    glDepthMask(GL_FALSE);
+    gl.DrawBackdrop(view);
 
     // Transparent things test depth against the opaque scene but do not hide each other.
-    glDepthMask(GL_FALSE);
     gl.DrawTrails(queue);
-    glUseProgram(gl.mesh.id);
+    glEnable(GL_CLIP_DISTANCE0);
     for (size_t i = opaque; i < batches.size(); ++i) {
         SetBlend(batches[i].key.blend);
         gl.DrawBatch(batches[i]);
     }
+    glDisable(GL_CLIP_DISTANCE0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);

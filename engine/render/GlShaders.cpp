@@ -2,6 +2,11 @@
 
 namespace engine::glsl {
 
+// The mesh shaders are built in variants by the defines in front of them: LIT (light and height
+// fade; without it, tint only with a discard of clear texels) and TEXTURED. On a software rasteriser
+// every instruction runs for every covered pixel, so each variant carries only its own work: no
+// uniform branches, no texture fetch for plain surfaces, and no discard in the lit variants, which
+// would force the depth test after shading and lose the early rejection of hidden pixels.
 const char* const MESH_VERTEX = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -12,6 +17,7 @@ layout(location = 5) in vec4 iModel2;
 layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iColor;
 uniform mat4 uViewProjection;
+uniform float uClipY;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
@@ -25,6 +31,10 @@ void main() {
     vUv = aUv;
     vColor = iColor;
     gl_Position = uViewProjection * world;
+#ifndef GL_ES
+    // Below uClipY a lit surface has melted into the backdrop entirely: it is not rasterised at all.
+    gl_ClipDistance[0] = world.y - uClipY;
+#endif
 }
 )";
 
@@ -34,8 +44,6 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in float vWorldY;
-uniform int uLit;
-uniform int uHasTexture;
 uniform sampler2D uTexture;
 uniform vec3 uLightDirection;
 uniform vec3 uLightColor;
@@ -43,31 +51,32 @@ uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec4 uBackdropTop;
 uniform vec4 uBackdropBottom;
-uniform vec2 uViewportSize;
+uniform float uInvViewportHeight;
 uniform float uFadeStartY;
-uniform float uFadeDepth;
+uniform float uInvFadeDepth;
 out vec4 fragColor;
 void main() {
     vec4 color = vColor;
-    if (uLit == 1) {
-        // Lit surfaces wear their texture as a decal over the tint (patterns, markings).
-        if (uHasTexture == 1) {
-            vec4 t = texture(uTexture, vUv);
-            color.rgb = mix(color.rgb, t.rgb, t.a);
-        }
-        vec3 n = normalize(vNormal);
-        float diffuse = max(dot(n, -uLightDirection), 0.0);
-        vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-        color.rgb *= ambient + uLightColor * diffuse;
-        if (uFadeDepth > 0.0) {
-            float fade = clamp((uFadeStartY - vWorldY) / uFadeDepth, 0.0, 1.0);
-            vec3 backdrop = mix(uBackdropBottom.rgb, uBackdropTop.rgb, gl_FragCoord.y / uViewportSize.y);
-            color.rgb = mix(color.rgb, backdrop, fade * fade * (3.0 - 2.0 * fade));
-        }
-    } else {
-        if (uHasTexture == 1) color *= texture(uTexture, vUv);
-        if (color.a < 0.004) discard;
-    }
+#ifdef LIT
+#ifdef TEXTURED
+    // Lit surfaces wear their texture as a decal over the tint (patterns, markings).
+    vec4 t = texture(uTexture, vUv);
+    color.rgb = mix(color.rgb, t.rgb, t.a);
+#endif
+    vec3 n = normalize(vNormal);
+    float diffuse = max(dot(n, -uLightDirection), 0.0);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    color.rgb *= ambient + uLightColor * diffuse;
+    // Without a fade the renderer sets a start far below everything, so the fade stays 0.
+    float fade = clamp((uFadeStartY - vWorldY) * uInvFadeDepth, 0.0, 1.0);
+    vec3 backdrop = mix(uBackdropBottom.rgb, uBackdropTop.rgb, gl_FragCoord.y * uInvViewportHeight);
+    color.rgb = mix(color.rgb, backdrop, fade * fade * (3.0 - 2.0 * fade));
+#else
+#ifdef TEXTURED
+    color *= texture(uTexture, vUv);
+#endif
+    if (color.a < 0.004) discard;
+#endif
     fragColor = color;
 }
 )";
@@ -78,7 +87,8 @@ void main() {
     // One triangle covering the screen, from the vertex index alone.
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
     vHeight = p.y;  // 0 at the bottom edge, 1 at the top edge
-    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+    // On the far plane, so that drawn after the opaque scene it only fills what nothing covers.
+    gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
 }
 )";
 

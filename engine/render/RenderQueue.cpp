@@ -108,8 +108,7 @@ bool RenderQueue::OutsideView(const glm::mat4& model, const Mesh& mesh) const {
 
 void RenderQueue::Push(const BatchKey& key, bool transparent, const glm::mat4& model,
                        const glm::vec4& color) {
-    float depth = 0.0f;
-    if (transparent) depth = glm::dot(glm::vec3(model[3]) - _view.cameraPosition, _view.cameraForward);
+    const float depth = glm::dot(glm::vec3(model[3]) - _view.cameraPosition, _view.cameraForward);
     _items.push_back({key, depth, transparent, {model, color}});
 }
 
@@ -192,10 +191,16 @@ void RenderQueue::CollectTrails(const RenderRegistry& registry) {
 }
 
 void RenderQueue::MakeBatches() {
+    // Opaque instances of a batch go near to far: what is hidden behind them fails the depth test
+    // before it is shaded, which is most of a software rasteriser's work on a road seen from above.
     std::sort(_items.begin(), _items.end(), [](const Item& a, const Item& b) {
         if (a.transparent != b.transparent) return !a.transparent;
-        if (a.transparent && a.depth != b.depth) return a.depth > b.depth;
-        return KeyLess(a.key, b.key);
+        if (a.transparent) {
+            if (a.depth != b.depth) return a.depth > b.depth;
+            return KeyLess(a.key, b.key);
+        }
+        if (!(a.key == b.key)) return KeyLess(a.key, b.key);
+        return a.depth < b.depth;
     });
     for (const Item& item : _items) {
         bool extend = !_batches.empty() && _batches.back().key == item.key &&

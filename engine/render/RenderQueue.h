@@ -2,8 +2,8 @@
 // The frame's draw list, built from the RenderRegistry without touching GL, so the GL renderer and
 // the null renderer count the same draws. Instances are grouped into batches of one mesh, shader
 // kind, texture and blend mode, each carrying its own transform and colour: a road of hundreds of
-// tiles is one draw. Opaque batches come first, sorted by key; transparent instances follow, far to
-// near. Capacity is reserved up front; a steady frame allocates nothing.
+// tiles is one draw. Opaque batches come first, sorted by key, their instances near to far;
+// transparent instances follow, far to near. Capacity is reserved up front; a steady frame allocates nothing.
 #include <cstdint>
 #include <vector>
 
@@ -91,7 +91,7 @@ class RenderQueue {
   private:
     struct Item {
         BatchKey key;
-        float depth;  // along the view direction; transparent items draw far first
+        float depth;  // along the view direction: opaque items draw near first, transparent far first
         bool transparent;
         InstanceData data;
     };

@@ -60,6 +60,22 @@ TEST_F(RenderQueueTest, FadingOpaqueMaterialDrawsTransparentFarToNear) {
     EXPECT_FLOAT_EQ(q.Instances()[transparent.first + 1].model[3].z, -1.0f);
 }
 
+TEST_F(RenderQueueTest, OpaqueInstancesOfABatchDrawNearToFar) {
+    // Near first, so that what they hide fails the depth test before it is shaded.
+    for (float z : {3.0f, -1.0f, 1.0f, 0.0f}) AddCube({0, 0, z});
+    Material& other = resources.Materials().Create("Other", ShaderKind::Unlit);
+    for (float z : {2.0f, -2.0f}) AddCube({0.2f, 0, z}, &other);
+    Draw();
+    const RenderQueue& q = renderer.Queue();
+    ASSERT_EQ(q.OpaqueBatchCount(), 2u);
+    for (size_t b = 0; b < 2; ++b) {
+        const Batch& batch = q.Batches()[b];
+        for (uint32_t i = 1; i < batch.count; ++i)
+            EXPECT_LT(q.Instances()[batch.first + i - 1].model[3].z, q.Instances()[batch.first + i].model[3].z)
+                << "batch " << b << ", instance " << i;
+    }
+}
+
 TEST_F(RenderQueueTest, OnlyVisibleEnabledActiveAndOnScreenRenderersDraw) {
     MeshRenderer& shown = AddCube({0, 0, 0});
     MeshRenderer& hidden = AddCube({0.1f, 0, 0});

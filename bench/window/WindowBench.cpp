@@ -1,0 +1,398 @@
+// The real game in a real window, played by the autoplay bot, measured the way a player feels it:
+//   - start-up: time from the process being spawned to its first frame shown (after the first swap),
+//     over a few fresh processes (this same binary, re-run with --startup-child), split into loading,
+//     window + renderer + sound device, scene build, the first frame and its swap;
+//   - frame time: wall time of every whole frame (input, simulation, render, swap), median, 99th
+//     percentile and worst, split into simulation, render and swap, with the process's CPU time
+//     (the software rasteriser's threads included) and heap allocations per frame;
+//   - draw calls per frame from the renderer's statistics, plus the UI's ImGui draw commands when a
+//     UI is drawn, and the instances drawn (how much road is in view).
+// Frames stand for exactly 1/60 s and run back to back without pacing, so the figures say how much
+// of the 16.7 ms budget a frame uses; --paced runs the game's own paced loop instead and reports
+// the interval between frames too.
+// Targets: median frame <= 8.3 ms (half the budget) and p99 < 16.7 ms, at most 50 draw calls in
+// every frame, first frame shown < 400 ms (median of the start-ups). Exit status 1 when one is missed.
+//
+// Usage (from build/<dir>/bench/window):
+//   xvfb-run -a -s "-screen 0 540x960x24" ./window_bench [--frames 1800] [--seed 1] [--startups 5]
+//                                                        [--paced] [--screenshot last.png]
+// The game runs on a fixed frame clock with the bot's own random source, so a seed and a frame
+// count give the same picture every time: screenshots of two builds can be compared pixel by pixel.
+#include <imgui.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "apps/ricochet/AutoplayBot.h"
+#include "apps/ricochet/RunStats.h"
+#include "bench/support/AllocationCounter.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Log.h"
+#include "engine/platform/EngineRuntime.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Renderer.h"
+#include "game/scene/GameRuntime.h"
+#include "game/scene/GameScene.h"
+#include "game/scene/SceneConfigJson.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr double BUDGET_MS = 1000.0 / 60.0;
+constexpr double MEDIAN_TARGET_MS = BUDGET_MS / 2.0;
+constexpr int DRAW_CALL_LIMIT = 50;
+constexpr double FIRST_FRAME_TARGET_MS = 400.0;
+constexpr double MISS_RATE = 0.02;  // the bot's, as `ricochet --autoplay` plays
+
+struct Options {
+    int frames = 1800;
+    uint64_t seed = 1;
+    int startups = 5;
+    bool paced = false;
+    bool startupChild = false;
+    std::string screenshot;  // the last frame, as a PNG
+};
+
+Options ParseOptions(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const bool value = i + 1 < argc;
+        if (!std::strcmp(argv[i], "--frames") && value) o.frames = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--seed") && value) o.seed = std::strtoull(argv[++i], nullptr, 10);
+        else if (!std::strcmp(argv[i], "--startups") && value) o.startups = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--screenshot") && value) o.screenshot = argv[++i];
+        else if (!std::strcmp(argv[i], "--paced")) o.paced = true;
+        else if (!std::strcmp(argv[i], "--startup-child")) o.startupChild = true;
+    }
+    return o;
+}
+
+// Monotonic nanoseconds, comparable between this process and its children (steady_clock is
+// CLOCK_MONOTONIC on Linux).
+int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+double Percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    size_t i = static_cast<size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(i, values.size() - 1)];
+}
+
+double Max(const std::vector<double>& values) {
+    return values.empty() ? 0.0 : *std::max_element(values.begin(), values.end());
+}
+
+bool LoadConfig(game::SceneConfig& config) {
+    std::string problem = game::LoadSceneConfig(std::string(RICOCHET_SOURCE_ASSETS) + "/scene.json", config);
+    if (!problem.empty()) std::fprintf(stderr, "window_bench: %s\n", problem.c_str());
+    return problem.empty();
+}
+
+game::GameRuntimeOptions Windowed(uint64_t seed) {
+    game::GameRuntimeOptions o;
+    o.headless = false;
+    o.seed = seed;  // saves in memory: a benchmark never touches a player's file
+    return o;
+}
+
+// ImGui's draw commands of the last rendered UI frame (each is one GL draw); 0 without a UI.
+int UiDrawCommands() {
+    if (!ImGui::GetCurrentContext()) return 0;
+    const ImDrawData* data = ImGui::GetDrawData();
+    if (!data || !data->Valid) return 0;
+    int commands = 0;
+    for (int i = 0; i < data->CmdListsCount; ++i) commands += data->CmdLists[i]->CmdBuffer.Size;
+    return commands;
+}
+
+// ---- start-up ---------------------------------------------------------------------------------
+
+// Time points of one start-up, in monotonic nanoseconds.
+struct StartupPoints {
+    int64_t spawned = 0, main = 0, config = 0, runtime = 0, scene = 0, frame = 0, shown = 0;
+};
+
+// In the child: starts the game, shows one frame and prints its time points on stdout.
+int RunStartupChild(const Options& options) {
+    StartupPoints p;
+    p.main = NowNs();
+    engine::Log::SetConsoleOutput(false);
+    game::SceneConfig config;
+    if (!LoadConfig(config)) return 2;
+    p.config = NowNs();
+    game::GameRuntime runtime(Windowed(options.seed), std::move(config));
+    if (!runtime.Windowed()) return 3;
+    p.runtime = NowNs();
+    std::string problem;
+    if (!runtime.Start(problem)) return 4;
+    p.scene = NowNs();
+    runtime.Loop().RunFrame(game::GameRuntime::FRAME_SECONDS);
+    p.frame = NowNs();
+    runtime.Engine().GetWindow()->Swap();
+    p.shown = NowNs();
+    std::printf("%lld %lld %lld %lld %lld %lld\n", static_cast<long long>(p.main),
+                static_cast<long long>(p.config), static_cast<long long>(p.runtime),
+                static_cast<long long>(p.scene), static_cast<long long>(p.frame),
+                static_cast<long long>(p.shown));
+    std::fflush(stdout);
+    return 0;
+}
+
+// Spawns this binary as a start-up child and reads its time points; false when it failed.
+bool MeasureStartup(const Options& options, StartupPoints& p) {
+    int out[2];
+    if (pipe(out) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::string seed = std::to_string(options.seed);
+    char self[] = "/proc/self/exe";
+    char flag[] = "--startup-child";
+    char seedFlag[] = "--seed";
+    char* argv[] = {self, flag, seedFlag, seed.data(), nullptr};
+    pid_t pid = 0;
+    p.spawned = NowNs();
+    const int spawned = posix_spawn(&pid, self, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string text;
+    char buffer[256];
+    ssize_t n = 0;
+    while (spawned == 0 && (n = read(out[0], buffer, sizeof(buffer))) > 0) text.append(buffer, size_t(n));
+    close(out[0]);
+    if (spawned != 0) return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    long long v[6] = {};
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        std::sscanf(text.c_str(), "%lld %lld %lld %lld %lld %lld", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) !=
+            6)
+        return false;
+    p.main = v[0];
+    p.config = v[1];
+    p.runtime = v[2];
+    p.scene = v[3];
+    p.frame = v[4];
+    p.shown = v[5];
+    return true;
+}
+
+// Median first-frame time in ms, or a negative value when no start-up succeeded.
+double ReportStartups(const Options& options) {
+    if (options.startups <= 0) return 0.0;
+    std::vector<double> total, exec, config, runtime, scene, frame, swap;
+    for (int i = 0; i < options.startups; ++i) {
+        StartupPoints p;
+        if (!MeasureStartup(options, p)) {
+            std::fprintf(stderr, "window_bench: start-up %d failed (is there a display?)\n", i + 1);
+            continue;
+        }
+        auto ms = [](int64_t from, int64_t to) { return static_cast<double>(to - from) * 1e-6; };
+        total.push_back(ms(p.spawned, p.shown));
+        exec.push_back(ms(p.spawned, p.main));
+        config.push_back(ms(p.main, p.config));
+        runtime.push_back(ms(p.config, p.runtime));
+        scene.push_back(ms(p.runtime, p.scene));
+        frame.push_back(ms(p.scene, p.frame));
+        swap.push_back(ms(p.frame, p.shown));
+    }
+    if (total.empty()) return -1.0;
+    std::printf("start-up to first frame shown, %zu processes: median %.1f ms, worst %.1f ms (target < %.0f)\n",
+                total.size(), Percentile(total, 0.5), Max(total), FIRST_FRAME_TARGET_MS);
+    std::printf("  medians: exec+load %.1f, scene file %.1f, window+GL+audio %.1f, scene build %.1f, "
+                "first frame %.1f, first swap %.1f ms\n",
+                Percentile(exec, 0.5), Percentile(config, 0.5), Percentile(runtime, 0.5), Percentile(scene, 0.5),
+                Percentile(frame, 0.5), Percentile(swap, 0.5));
+    return Percentile(total, 0.5);
+}
+
+// ---- frames -----------------------------------------------------------------------------------
+
+struct FrameSamples {
+    std::vector<double> total, simulation, render, swap, cpu, interval, allocations;
+    std::vector<double> drawCalls, uiCommands, instances, batches;
+
+    void Reserve(size_t n) {
+        for (auto* v : {&total, &simulation, &render, &swap, &cpu, &interval, &allocations, &drawCalls,
+                        &uiCommands, &instances, &batches})
+            v->reserve(n);
+    }
+};
+
+struct Marks {
+    int64_t renderStart = 0;
+    int64_t renderEnd = 0;
+};
+
+void Line(const char* name, const std::vector<double>& v) {
+    if (v.empty()) return;
+    std::printf("  %-20s median %8.2f  p99 %8.2f  worst %8.2f\n", name, Percentile(v, 0.5), Percentile(v, 0.99),
+                Max(v));
+}
+
+// The slowest frames, by number, with their parts: hitches are what a player notices first.
+void PrintWorstFrames(const FrameSamples& s) {
+    constexpr size_t SHOWN = 5;
+    std::vector<size_t> order(s.total.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    const size_t shown = std::min(SHOWN, order.size());
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(shown), order.end(),
+                      [&](size_t a, size_t b) { return s.total[a] > s.total[b]; });
+    std::printf("  slowest frames:");
+    for (size_t k = 0; k < shown; ++k) {
+        const size_t i = order[k];
+        std::printf(" #%zu %.1f ms (sim %.1f, render %.1f, swap %.1f, %d draws, %d allocs)%s", i + 1, s.total[i],
+                    s.simulation[i], s.render[i], s.swap[i], static_cast<int>(s.drawCalls[i]),
+                    static_cast<int>(s.allocations[i]), k + 1 < shown ? ";" : "\n");
+    }
+}
+
+// Plays the session, prints its figures and the verdict; returns the exit status.
+int PlaySession(const Options& options, double firstFrame) {
+    game::SceneConfig config;
+    if (!LoadConfig(config)) return 2;
+    game::GameRuntime runtime(Windowed(options.seed), std::move(config));
+    if (!runtime.Windowed()) {
+        std::fprintf(stderr, "window_bench: no window (run it under xvfb-run)\n");
+        return 2;
+    }
+    std::string problem;
+    if (!runtime.Start(problem)) {
+        std::fprintf(stderr, "window_bench: %s\n", problem.c_str());
+        return 2;
+    }
+    game::GameScene& game = runtime.Game();
+    app::RunStats stats(game);
+    app::AutoplayBot bot(game, runtime.GetInput(), runtime.Loop(), options.seed, MISS_RATE);
+
+    // The last Tweens hook runs right before drawing and the last Render hook right after it (the
+    // scene's and any UI's), so together they bracket the render.
+    Marks marks;
+    runtime.Loop().Add(engine::FrameStage::Tweens, [&marks](float) { marks.renderStart = NowNs(); });
+    runtime.Loop().Add(engine::FrameStage::Render, [&marks](float) { marks.renderEnd = NowNs(); });
+
+    engine::Renderer& renderer = runtime.Engine().GetRenderer();
+    engine::Window& window = *runtime.Engine().GetWindow();
+    FrameSamples s;
+    s.Reserve(static_cast<size_t>(options.frames));
+    auto record = [&](int64_t start, int64_t rendered, int64_t end, double cpu, uint64_t allocations) {
+        s.total.push_back(static_cast<double>(end - start) * 1e-6);
+        s.simulation.push_back(static_cast<double>(marks.renderStart - start) * 1e-6);
+        s.render.push_back(static_cast<double>(marks.renderEnd - marks.renderStart) * 1e-6);
+        s.swap.push_back(static_cast<double>(end - rendered) * 1e-6);
+        s.cpu.push_back(cpu);
+        s.allocations.push_back(static_cast<double>(allocations));
+        const engine::FrameStats& frame = renderer.Stats();
+        const int ui = UiDrawCommands();
+        s.drawCalls.push_back(frame.drawCalls + ui);
+        s.uiCommands.push_back(ui);
+        s.instances.push_back(frame.instances);
+        s.batches.push_back(frame.batches);
+    };
+
+    if (options.paced) {
+        // The game's own loop, paced to its target rate. Its hooks end before the swap, so a frame's
+        // busy time here stops there; the interval between frame starts is what the player sees.
+        int64_t start = 0, lastStart = 0;
+        double cpu = 0.0;
+        uint64_t allocations = 0;
+        runtime.Run(
+            options.frames,
+            [&](int) {
+                start = NowNs();
+                if (lastStart) s.interval.push_back(static_cast<double>(start - lastStart) * 1e-6);
+                lastStart = start;
+                cpu = ProcessCpuMs();
+                allocations = bench::AllocationCount();
+                bot.BeforeFrame();
+            },
+            [&](int frame) {
+                const int64_t end = NowNs();
+                record(start, end, end, ProcessCpuMs() - cpu, bench::AllocationCount() - allocations);
+                if (frame == options.frames && !options.screenshot.empty()) renderer.Screenshot(options.screenshot);
+            });
+    } else {
+        for (int frame = 1; frame <= options.frames; ++frame) {
+            bot.BeforeFrame();
+            bench::AllocationScope allocations;
+            const double cpu = ProcessCpuMs();
+            const int64_t start = NowNs();
+            runtime.Loop().RunFrame(game::GameRuntime::FRAME_SECONDS);
+            const int64_t rendered = NowNs();
+            window.Swap();
+            const int64_t end = NowNs();
+            record(start, rendered, end, ProcessCpuMs() - cpu, allocations.Count());
+        }
+        // The back buffer is undefined after a swap: the last frame is drawn once more to be read.
+        if (!options.screenshot.empty()) {
+            renderer.Render();
+            renderer.Screenshot(options.screenshot);
+        }
+    }
+
+    std::printf("windowed session: %d frames of 1/60 s, seed %llu, %s, %dx%d pixels\n", options.frames,
+                static_cast<unsigned long long>(options.seed), options.paced ? "paced" : "back to back",
+                renderer.ViewportWidth(), renderer.ViewportHeight());
+    std::printf("  play: %d runs, %d arrivals, %d taps, %d results\n", stats.runs, stats.arrivals, bot.Taps(),
+                stats.results);
+    Line("frame (ms)", s.total);
+    Line("  simulation (ms)", s.simulation);
+    Line("  render (ms)", s.render);
+    Line(options.paced ? "  (swap not timed)" : "  swap (ms)", s.swap);
+    Line("process CPU (ms)", s.cpu);
+    if (options.paced) Line("interval (ms)", s.interval);
+    Line("draw calls", s.drawCalls);
+    Line("  of them UI", s.uiCommands);
+    Line("  batches", s.batches);
+    Line("instances", s.instances);
+    Line("heap allocations", s.allocations);
+    PrintWorstFrames(s);
+
+    const double median = Percentile(s.total, 0.5);
+    const double p99 = Percentile(s.total, 0.99);
+    const bool fast = median <= MEDIAN_TARGET_MS && p99 < BUDGET_MS;
+    const bool few = Max(s.drawCalls) <= DRAW_CALL_LIMIT;
+    const bool measured = options.startups > 0;
+    const bool quick = firstFrame >= 0.0 && firstFrame < FIRST_FRAME_TARGET_MS;
+    std::printf("targets: frame time %s (median <= %.1f, p99 < %.1f ms), draw calls %s (<= %d), first frame %s "
+                "(< %.0f ms)\n",
+                fast ? "met" : "MISSED", MEDIAN_TARGET_MS, BUDGET_MS, few ? "met" : "MISSED", DRAW_CALL_LIMIT,
+                !measured ? "not measured" : quick ? "met" : "MISSED", FIRST_FRAME_TARGET_MS);
+    return fast && few && (quick || !measured) ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const Options options = ParseOptions(argc, argv);
+    if (options.startupChild) return RunStartupChild(options);
+    if (!engine::DisplayAvailable()) {
+        std::fprintf(stderr, "window_bench: no display; run it under xvfb-run -a -s \"-screen 0 540x960x24\"\n");
+        return 2;
+    }
+    // The game logs as it plays (formatting included in the frame), but not to this console.
+    engine::Log::SetConsoleOutput(false);
+    const double firstFrame = ReportStartups(options);
+    return PlaySession(options, firstFrame);
+}
