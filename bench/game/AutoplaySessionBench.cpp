@@ -86,8 +86,9 @@ int main(int argc, char** argv) {
     std::vector<double> frameSeconds;
     frameSeconds.reserve(static_cast<size_t>(frames));
     KindStats kinds[KIND_COUNT];
-    std::vector<int> quietAllocationFrames;
+    std::vector<int> quietAllocationFrames, coinAllocationFrames;
     quietAllocationFrames.reserve(64);
+    coinAllocationFrames.reserve(64);
     bool measuring = false;
     double wallTotal = 0.0;
 
@@ -117,8 +118,8 @@ int main(int argc, char** argv) {
         k.allocations += made;
         if (made) {
             ++k.framesWithAllocations;
-            if (kind == QUIET && quietAllocationFrames.size() < quietAllocationFrames.capacity())
-                quietAllocationFrames.push_back(frame);
+            std::vector<int>& where = kind == COIN ? coinAllocationFrames : quietAllocationFrames;
+            if ((kind == QUIET || kind == COIN) && where.size() < where.capacity()) where.push_back(frame);
         }
     }
 
@@ -138,9 +139,11 @@ int main(int argc, char** argv) {
         std::printf("    %-8s %6d frames, %8.2f per frame, %d frames allocated\n", KIND_NAMES[k],
                     kinds[k].frames, kinds[k].frames ? double(kinds[k].allocations) / kinds[k].frames : 0.0,
                     kinds[k].framesWithAllocations);
-    if (!quietAllocationFrames.empty()) {
-        std::printf("    quiet frames that allocated:");
-        for (int f : quietAllocationFrames) std::printf(" %d", f);
+    for (const auto& [name, list] :
+         {std::pair{"quiet", &quietAllocationFrames}, std::pair{"coin", &coinAllocationFrames}}) {
+        if (list->empty()) continue;
+        std::printf("    %s frames that allocated:", name);
+        for (int f : *list) std::printf(" %d", f);
         std::printf("\n");
     }
     const nlohmann::json pools = stats.Pools();

@@ -22,6 +22,9 @@ public:
 
     Transform* Parent() const { return _parent; }
     const std::vector<Transform*>& Children() const { return _children; }
+    // Room for this many children, so a parent that objects keep joining (a pool's road) stops
+    // growing its list in the middle of play. Set-up only.
+    void ReserveChildren(size_t count) { _children.reserve(count); }
     // Re-parents; by default the world position, rotation and scale stay as they were. A parent inside
     // this transform's own subtree would make a loop: that call is refused and logged.
     void SetParent(Transform* parent, bool worldStays = true);

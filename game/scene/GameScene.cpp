@@ -47,12 +47,19 @@
 #include "game/ui/OvoFPSCounter.h"
 #include "game/ui/UIController.h"
 // The spawner's pools need their element types complete.
+#include "game/spawning/CoinPool.h"
+#include "game/spawning/GatePool.h"
+#include "game/spawning/GroundPool.h"
 #include "game/spawning/StageSpawner.h"
+#include "game/spawning/WallPool.h"
 
 namespace game {
 
 namespace {
 
+// Diamond bursts playing at once at the most: one lasts under a second, and even at top speed the
+// ball touches a diamond every few tenths of one.
+constexpr int EFFECT_BALL_COPIES = 6;
 constexpr int DEBUG_SORT_ORDER = 900;     // over every screen, under the frame counter
 constexpr float DEBUG_FONT_SIZE = 40.0f;  // canvas units
 constexpr float DEBUG_LINE = 52.0f;
@@ -88,7 +95,11 @@ struct GameScene::Builder {
         engine::SceneObject& manager = Object("GameManager");
         game._flags = &manager.AddComponent<GameFlagManager>();
         game._surrogate = &manager.AddComponent<KVSurrogate>();
-        game._surrogate->_spawnParent = &Object("Road").GetTransform();
+        engine::Transform& road = Object("Road").GetTransform();
+        // Every pooled stage object may stand on the road at once: its list of children never grows in play.
+        road.ReserveChildren(GroundPool::INITIAL_POOL_SIZE + 3 * WallPool::INITIAL_POOL_SIZE +
+                             CoinPool::INITIAL_POOL_SIZE + GatePool::INITIAL_POOL_SIZE);
+        game._surrogate->_spawnParent = &road;
         game._score = &Object("ScoreManager").AddComponent<ScoreManager>();
         game._coins = &Object("CoinManager").AddComponent<CoinManager>();
         game._coins->INITIAL_COINS = config.INITIAL_COINS;
@@ -157,6 +168,7 @@ struct GameScene::Builder {
         game._effectBallTemplate = MakeEffectTemplate("EffectBall", p.EffectBall, 11);
         EffectPoolMono& effectBall = Object("EffectBall").AddComponent<EffectPoolMono>();
         effectBall.Template = &game._effectBallTemplate;
+        effectBall.PreloadCount = EFFECT_BALL_COPIES;
         game._effectBall = &effectBall;
         engine::Template star = MakeEffectTemplate("EffectStar", p.EffectStar, 23);
         engine::SceneObject& starObject = scene.Instantiate(star);

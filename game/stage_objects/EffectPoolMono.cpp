@@ -1,5 +1,7 @@
 #include "game/stage_objects/EffectPoolMono.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -44,6 +46,20 @@ void EffectPoolMono::Awake() {
         Template = &_ownTemplate;
     }
     Pool = std::make_unique<EffectPool>(*Template, GetScene());
+}
+
+void EffectPoolMono::Start() {
+    // Rented all at once, so each is a copy of its own; each goes home as it is switched off again,
+    // before the first frame is drawn.
+    std::vector<engine::SceneObject*> made;
+    made.reserve(static_cast<size_t>(std::max(PreloadCount, 0)));
+    for (int i = 0; i < PreloadCount; ++i) {
+        engine::ParticleSystem* effect = RaRoC();
+        if (!effect) break;
+        effect->Play();  // once, unseen: its particles are made now, not at its first burst in play
+        made.push_back(&effect->Object());
+    }
+    for (engine::SceneObject* copy : made) copy->SetActive(false);
 }
 
 void EffectPoolMono::OnDestroy() {

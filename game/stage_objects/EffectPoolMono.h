@@ -23,9 +23,13 @@ class EffectPoolMono : public engine::Component {
     // Designer-set effect to copy (owned by the scene). Empty: copies of the particle effect on this
     // component's own object.
     const engine::Template* Template = nullptr;
+    // Designer-set: copies made before the first frame, as many as may play at once, so a burst in
+    // play never has to build one.
+    int PreloadCount = 0;
     std::unique_ptr<EffectPool> Pool;  // built in Awake
 
     void Awake() override;
+    void Start() override;  // the preload
     void OnDestroy() override;
 
     // Rents a copy, armed to come back at its next deactivation. Null without a usable effect.

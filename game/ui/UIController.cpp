@@ -1,5 +1,9 @@
 #include "game/ui/UIController.h"
 
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -24,8 +28,14 @@ namespace game {
 
 namespace {
 
-void SetNumber(engine::Text* label, int value) {
-    if (label) label->SetText(engine::FormatNumbered("{0}", {std::to_string(value)}));
+// "{0}" with a whole number is the number's digits; written from a buffer on the stack, a label
+// that follows the coins or the score costs a pick-up or an arrival no allocation.
+void SetNumber(engine::Text* label, int value, std::string_view prefix = {}) {
+    if (!label) return;
+    char text[24];
+    char* end = std::copy(prefix.begin(), prefix.end(), text);
+    end = std::to_chars(end, text + sizeof text, value).ptr;
+    label->SetText(std::string_view(text, static_cast<size_t>(end - text)));
 }
 
 void Show(engine::Component* element, bool shown) {
@@ -123,8 +133,7 @@ void UIController::OnPhase(KVGamePhase phase) {
 void UIController::OnArrived(const PlayerArrive& arrive) {
     if (ScorePopup) ScorePopup->PlayTween();
     if (arrive.combo < 2) return;
-    if (scoreIncrement)
-        scoreIncrement->SetText(engine::FormatNumbered("+{0}", {std::to_string(arrive.combo)}));
+    SetNumber(scoreIncrement, arrive.combo, "+");  // "+{0}" with the combo
     if (ScoreIncrementEffect) ScoreIncrementEffect->PlayTween();
 }
 

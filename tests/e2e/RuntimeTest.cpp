@@ -4,7 +4,9 @@
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/platform/EngineRuntime.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/ui/EventTrigger.h"
+#include "game/stage_objects/EffectPoolMono.h"
 
 namespace e2e {
 namespace {
@@ -65,6 +67,20 @@ TEST(E2ePause, TheSoundHoldsWhileTheApplicationIsPausedAndGoesOnAfter) {
     app.SetPaused(false);
     EXPECT_FALSE(audio.Suspended());
     EXPECT_GT(audio.AudibleCount(), 0) << "what was playing goes on";
+}
+
+TEST(E2eWarmUp, TheDiamondBurstsAreMadeBeforeTheFirstFrameAndWaitUnseen) {
+    Scenario s;
+    s.Frames(1);
+    const game::EffectPool& pool = *s.Game().BallEffects().Pool;
+    EXPECT_GE(pool.CreatedCount(), 4) << "a burst in play must not have to build its copy";
+    EXPECT_EQ(pool.Count(), pool.CreatedCount()) << "every copy back in the pool";
+    for (const game::EffectPoolMono* effects : s.runtime->GetScene().FindComponents<game::EffectPoolMono>())
+        EXPECT_EQ(effects->Pool->Count(), effects->Pool->CreatedCount());
+    int shown = 0;
+    for (const engine::ParticleSystem* burst : s.runtime->GetScene().FindComponents<engine::ParticleSystem>())
+        shown += burst->Object().ActiveInHierarchy() && burst->Object().Name() == "EffectBall";
+    EXPECT_EQ(shown, 0);
 }
 
 }  // namespace
