@@ -126,6 +126,9 @@ void RenderQueue::CollectMeshes(const RenderRegistry& registry, const RenderSett
         glm::vec4 tint = m->Tint();
         if (tint.a <= 0.0f && m->Blend() != BlendMode::Additive) continue;  // faded out entirely
         glm::mat4 model = r->GetTransform().LocalToWorld();
+        // Flattened to nothing (a wall sunk into the road at a run's end): no volume to show, and
+        // normals that cannot be lit (the shader's inverse would draw it black).
+        if (glm::determinant(glm::mat3(model)) == 0.0f) continue;
         if (settings.frustumCulling && OutsideView(model, *mesh)) {
             ++_stats.culled;
             continue;
