@@ -87,7 +87,17 @@ EffectConfig ReadEffect(ConfigReader r) {
     e.speedMin = r.Float("speedMin", 0.0f);
     e.speedMax = r.Float("speedMax", e.speedMin);
     e.startSize = r.Float("startSize", 0.0f);
+    e.endSize = r.Float("endSize", 0.0f);
     e.gravity = r.Float("gravity");
+    e.drag = r.Float("drag", 0.0f, 20.0f);
+    const std::string look = r.String("look");
+    if (look == "dot") {
+        e.look = ParticleLook::Dot;
+    } else if (look == "sparkle") {
+        e.look = ParticleLook::Sparkle;
+    } else {
+        r.Fail("look", "must be dot or sparkle, got '" + look + "'");
+    }
     e.colors = r.Colors("colors", 1);
     r.Finish();
     return e;

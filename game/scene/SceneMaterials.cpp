@@ -20,6 +20,7 @@ namespace {
 
 constexpr int SEAM_TEXTURE_SIZE = 64;
 constexpr int PATTERN_TEXTURE_SIZE = 64;
+constexpr int SPARKLE_TEXTURE_SIZE = 48;
 
 engine::Material& Lit(engine::RenderResources& resources, const char* name, const glm::vec4& color) {
     engine::Material& m = resources.Materials().Create(name, engine::ShaderKind::Lit);
@@ -64,6 +65,26 @@ engine::Texture PatternTexture(engine::Pattern pattern, float alpha) {
     return t;
 }
 
+// A four-pointed star: two thin rays crossing over a small round glow, white, its shape in alpha.
+engine::Texture SparkleTexture() {
+    engine::Texture t("Sparkle", SPARKLE_TEXTURE_SIZE, SPARKLE_TEXTURE_SIZE);
+    t.SetWrap(engine::TextureWrap::Clamp);
+    const float half = static_cast<float>(SPARKLE_TEXTURE_SIZE) * 0.5f;
+    for (int y = 0; y < SPARKLE_TEXTURE_SIZE; ++y)
+        for (int x = 0; x < SPARKLE_TEXTURE_SIZE; ++x) {
+            const float dx = std::abs((static_cast<float>(x) + 0.5f - half) / half);  // 0 centre, 1 edge
+            const float dy = std::abs((static_cast<float>(y) + 0.5f - half) / half);
+            auto ray = [](float along, float across) {
+                const float taper = std::max(1.0f - along, 0.0f);
+                return taper * taper * std::exp(-across * across / (0.02f + 0.05f * taper));
+            };
+            const float glow = std::exp(-(dx * dx + dy * dy) / 0.08f);
+            const float a = std::clamp(std::max({ray(dx, dy), ray(dy, dx), glow}), 0.0f, 1.0f);
+            t.SetPixel(x, y, {255, 255, 255, Byte(a)});
+        }
+    return t;
+}
+
 std::vector<const engine::Texture*> PalettePatternTextures(engine::RenderResources& resources,
                                                            const ColorPatternConfig& config,
                                                            size_t paletteColors) {
@@ -100,6 +121,9 @@ SceneMaterials MakeSceneMaterials(engine::RenderResources& resources, const Scen
     m.backdrop = &resources.Materials().Create("Backdrop", engine::ShaderKind::Gradient);
     m.backdrop->SetColor(engine::Material::COLOR, config.GradientBackground.TopColors.front());
     m.backdrop->SetColor(engine::Material::COLOR2, config.GradientBackground.BottomColors.front());
+    m.sparkle = &resources.Materials().Create(SPARKLE_MATERIAL, engine::ShaderKind::Particle, engine::BlendMode::Alpha);
+    m.sparkle->SetColor(engine::Material::BASE_COLOR, glm::vec4(1.0f));
+    m.sparkle->SetTexture(engine::Material::MAIN_TEX, &resources.AddTexture(SparkleTexture()));
     for (size_t i = 0; i < config.Diamond.DiamondValues.size(); ++i) {
         std::string name = "Diamond" + std::to_string(i + 1);
         m.diamonds.push_back(&Lit(resources, name.c_str(), config.Diamond.DiamondValues[i]));

@@ -214,14 +214,20 @@ engine::Template MakeEffectTemplate(const char* name, const EffectConfig& effect
     settings.startSpeedMin = effect.speedMin;
     settings.startSpeedMax = effect.speedMax;
     settings.startSize = effect.startSize;
+    settings.endSize = effect.endSize;
     settings.gravity = effect.gravity;
+    settings.drag = effect.drag;
     settings.colors = effect.colors;
     settings.stopAction = engine::StopAction::Disable;
     settings.seed = seed;
     engine::Template t;
     t.name = name;
-    t.build = [settings](engine::SceneObject& object) {
-        object.AddComponent<engine::ParticleSystem>(settings);
+    const bool sparkle = effect.look == ParticleLook::Sparkle;
+    t.build = [settings, sparkle](engine::SceneObject& object) {
+        engine::ParticleSystem& particles = object.AddComponent<engine::ParticleSystem>(settings);
+        // The sparkle is the scene's material (SceneMaterials); a scene without it keeps the dot.
+        if (auto* resources = object.GetScene().GetService<engine::RenderResources>(); resources && sparkle)
+            particles.material = resources->Materials().Find(SPARKLE_MATERIAL);
     };
     return t;
 }

@@ -148,6 +148,8 @@ const BadValue BAD_VALUES[] = {
      "Lighting.ambientSky must be [r, g, b], each 0..1"},
     {"SunBelowHorizon", [](json& j) { j["Lighting"]["sunPitch"] = -10.0; },
      "Lighting.sunPitch must be at least 1"},
+    {"UnknownParticleLook", [](json& j) { j["Player"]["EffectStar"]["look"] = "heart"; },
+     "Player.EffectStar.look must be dot or sparkle, got 'heart'"},
     {"ClickNamesNoDesign", [](json& j) { j["UIController"]["UI"] = "tick"; },
      "UIController.UI names no sound design 'tick'"},
 };
