@@ -125,6 +125,7 @@ struct ColorPatternConfig {
     bool enabled = false;
     std::vector<engine::Pattern> patterns;
     float alpha = 0.0f;  // how strongly a mark shows over its colour, 0..1
+    int marksPerFace = 0;  // pattern repeats across one face of a wall: 1, 2 or 4
 };
 
 // The sun and the ambient light, and how the tall pillars melt into the backdrop below the road.

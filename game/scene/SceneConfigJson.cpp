@@ -222,6 +222,8 @@ ColorPatternConfig ReadColorPatterns(ConfigReader r, size_t paletteColors) {
     ColorPatternConfig c;
     c.enabled = r.Bool("enabled");
     c.alpha = r.Float("alpha", 0.0f, 1.0f);
+    c.marksPerFace = r.Int("marksPerFace", 1, 4);
+    if (c.marksPerFace == 3) r.Fail("marksPerFace", "must be 1, 2 or 4 (the pattern must tile across a face)");
     const nlohmann::json& list = r.Value("patterns");
     if (!list.is_array()) r.Fail("patterns", "must be a list of pattern names");
     for (size_t i = 0; i < list.size(); ++i) {

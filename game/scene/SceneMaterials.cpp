@@ -49,16 +49,21 @@ engine::Texture SeamTexture(const glm::vec4& color, float width) {
     return t;
 }
 
-// The engine's white pattern, its marks made as strong as the scene file asks.
-engine::Texture PatternTexture(engine::Pattern pattern, float alpha) {
-    engine::Texture t = engine::ProceduralTextures::MakePattern(pattern, PATTERN_TEXTURE_SIZE);
+// The engine's white pattern, marksPerFace repeats across a face, its marks as strong as the scene
+// file asks. The engine draws four repeats across a texture, so a larger one, cut down to its first
+// marksPerFace repeats, makes larger marks that still tile.
+engine::Texture PatternTexture(engine::Pattern pattern, float alpha, int marksPerFace) {
+    constexpr int ENGINE_REPEATS = 4;
+    const engine::Texture full = engine::ProceduralTextures::MakePattern(
+        pattern, PATTERN_TEXTURE_SIZE * ENGINE_REPEATS / marksPerFace);
+    engine::Texture t(full.Name(), PATTERN_TEXTURE_SIZE, PATTERN_TEXTURE_SIZE);
     float strongest = 0.0f;
-    for (int y = 0; y < t.Height(); ++y)
-        for (int x = 0; x < t.Width(); ++x) strongest = std::max(strongest, t.Pixel(x, y).a / 255.0f);
+    for (int y = 0; y < PATTERN_TEXTURE_SIZE; ++y)
+        for (int x = 0; x < PATTERN_TEXTURE_SIZE; ++x) strongest = std::max(strongest, full.Pixel(x, y).a / 255.0f);
     const float scale = strongest > 0.0f ? alpha / strongest : 0.0f;
-    for (int y = 0; y < t.Height(); ++y)
-        for (int x = 0; x < t.Width(); ++x) {
-            glm::u8vec4 p = t.Pixel(x, y);
+    for (int y = 0; y < PATTERN_TEXTURE_SIZE; ++y)
+        for (int x = 0; x < PATTERN_TEXTURE_SIZE; ++x) {
+            glm::u8vec4 p = full.Pixel(x, y);
             p.a = Byte(p.a / 255.0f * scale);
             t.SetPixel(x, y, p);
         }
@@ -92,7 +97,7 @@ std::vector<const engine::Texture*> PalettePatternTextures(engine::RenderResourc
     if (!config.enabled) return patterns;
     patterns.push_back(nullptr);  // white carries no mark
     for (size_t index = 1; index < paletteColors && index - 1 < config.patterns.size(); ++index)
-        patterns.push_back(&resources.AddTexture(PatternTexture(config.patterns[index - 1], config.alpha)));
+        patterns.push_back(&resources.AddTexture(PatternTexture(config.patterns[index - 1], config.alpha, config.marksPerFace)));
     return patterns;
 }
 

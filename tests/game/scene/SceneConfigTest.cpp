@@ -143,6 +143,8 @@ const BadValue BAD_VALUES[] = {
      "ColorPatterns.patterns needs one pattern for each palette colour after white (4)"},
     {"TwoColoursOnePattern", [](json& j) { j["ColorPatterns"]["patterns"][3] = "Stripes"; },
      "ColorPatterns.patterns gives two palette colours the same pattern (entries 0 and 3)"},
+    {"MarksThatDoNotTile", [](json& j) { j["ColorPatterns"]["marksPerFace"] = 3; },
+     "ColorPatterns.marksPerFace must be 1, 2 or 4"},
     {"SeamTooWide", [](json& j) { j["Ground"]["edgeWidth"] = 0.5; }, "Ground.edgeWidth must be at most 0.25"},
     {"LightAboveWhite", [](json& j) { j["Lighting"]["ambientSky"][1] = 1.2; },
      "Lighting.ambientSky must be [r, g, b], each 0..1"},
