@@ -40,7 +40,9 @@ void Trigger(engine::SceneObject& object, const glm::vec3& size, std::string_vie
 }
 
 // The intact body, the crack overlay (a holder the wall scales per crack, around a mesh a hair
-// larger than the body so it shows on every face) and the fracture effect with its fragments.
+// larger than the body so it shows on every face) and the fracture effect with its fragments. The
+// overlay hangs under the body: the burst hides the body, and the cracks must go with it instead
+// of floating over the road where the wall stood.
 struct BrokenWallParts {
     engine::SceneObject* body;
     engine::SceneObject* overlay;
@@ -55,8 +57,8 @@ BrokenWallParts BuildBrokenWallParts(engine::SceneObject& root, const BrokenWall
     parts.body = &Child(root, "Body", glm::vec3(0.0f), size);
     parts.body->AddComponent<engine::MeshRenderer>(&r.Cube(), m.brokenWall);
 
-    parts.overlay = &Child(root, "Crack", glm::vec3(0.0f));
-    engine::SceneObject& crackMesh = Child(*parts.overlay, "CrackMesh", glm::vec3(0.0f), size * 1.01f);
+    parts.overlay = &Child(*parts.body, "Crack", glm::vec3(0.0f));
+    engine::SceneObject& crackMesh = Child(*parts.overlay, "CrackMesh", glm::vec3(0.0f), glm::vec3(1.01f));
     parts.overlayRenderer = &crackMesh.AddComponent<engine::MeshRenderer>(&r.Cube(), m.crack);
     parts.overlay->SetActive(false);
 
