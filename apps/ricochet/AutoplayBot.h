@@ -34,7 +34,7 @@ namespace app {
 
 class AutoplayBot {
   public:
-    static constexpr int RESULT_LOOK_FRAMES = 12;  // a player reads the result before choosing
+    static constexpr int RESULT_LOOK_FRAMES = 40;  // a player reads the result (2/3 s) before choosing
     // Continue is pressed 0.75 s after a revive: the road that sank at the fall takes 0.6 s to rise
     // again (the ad revive's button only shows after 600 ms anyway), and a player looks first.
     static constexpr int CONTINUE_FRAMES = 45;

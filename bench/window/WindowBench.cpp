@@ -10,12 +10,17 @@
 // Frames stand for exactly 1/60 s and run back to back without pacing, so the figures say how much
 // of the 16.7 ms budget a frame uses; --paced runs the game's own paced loop instead and reports
 // the interval between frames too.
-// Targets: median frame <= 8.3 ms (half the budget) and p99 < 16.7 ms, at most 50 draw calls in
-// every frame, first frame shown < 400 ms (median of the start-ups). Exit status 1 when one is missed.
+// Targets: median frame <= 8.3 ms (half the budget) and p99 < 16.7 ms (paced: frames 16.7 ms apart,
+// none dropped), at most 50 draw calls in every frame, first frame shown < 400 ms (median of the
+// start-ups). Exit status 1 when one is missed.
 //
 // Usage (from build/<dir>/bench/window):
 //   xvfb-run -a -s "-screen 0 540x960x24" ./window_bench [--frames 1800] [--seed 1] [--startups 5]
 //                                                        [--paced] [--screenshot last.png]
+//                                                        [--cold-shader-cache]
+// With a warm Mesa shader cache (any run after the first) figures are steady; --cold-shader-cache
+// shows a first run on a fresh machine. LP_NUM_THREADS=1 gives the rasteriser one thread, which
+// shows the work per frame with little noise from other processes on the machine.
 // The game runs on a fixed frame clock with the bot's own random source, so a seed and a frame
 // count give the same picture every time: screenshots of two builds can be compared pixel by pixel.
 #include <imgui.h>
@@ -24,6 +29,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +46,7 @@
 #include "engine/platform/EngineRuntime.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/UiFonts.h"
 #include "game/scene/GameRuntime.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/SceneConfigJson.h"
@@ -50,6 +57,7 @@ namespace {
 
 constexpr double BUDGET_MS = 1000.0 / 60.0;
 constexpr double MEDIAN_TARGET_MS = BUDGET_MS / 2.0;
+constexpr double PACED_TOLERANCE_MS = 0.8;  // how far the paced loop's median interval may stray
 constexpr int DRAW_CALL_LIMIT = 50;
 constexpr double FIRST_FRAME_TARGET_MS = 400.0;
 constexpr double MISS_RATE = 0.02;  // the bot's, as `ricochet --autoplay` plays
@@ -60,6 +68,7 @@ struct Options {
     int startups = 5;
     bool paced = false;
     bool startupChild = false;
+    bool coldShaderCache = false;
     std::string screenshot;  // the last frame, as a PNG
 };
 
@@ -72,6 +81,7 @@ Options ParseOptions(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--startups") && value) o.startups = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--screenshot") && value) o.screenshot = argv[++i];
         else if (!std::strcmp(argv[i], "--paced")) o.paced = true;
+        else if (!std::strcmp(argv[i], "--cold-shader-cache")) o.coldShaderCache = true;
         else if (!std::strcmp(argv[i], "--startup-child")) o.startupChild = true;
     }
     return o;
@@ -115,14 +125,34 @@ game::GameRuntimeOptions Windowed(uint64_t seed) {
     return o;
 }
 
-// ImGui's draw commands of the last rendered UI frame (each is one GL draw); 0 without a UI.
-int UiDrawCommands() {
-    if (!ImGui::GetCurrentContext()) return 0;
-    const ImDrawData* data = ImGui::GetDrawData();
-    if (!data || !data->Valid) return 0;
+// What the UI drew in its last frame: ImGui's draw commands (each one GL draw) and the area its
+// triangles cover, in screens (each covered pixel is blended once per triangle over it).
+struct UiFrame {
     int commands = 0;
-    for (int i = 0; i < data->CmdListsCount; ++i) commands += data->CmdLists[i]->CmdBuffer.Size;
-    return commands;
+    double screens = 0.0;
+};
+
+UiFrame LastUiFrame() {
+    UiFrame ui;
+    if (!ImGui::GetCurrentContext()) return ui;
+    const ImDrawData* data = ImGui::GetDrawData();
+    if (!data || !data->Valid) return ui;
+    double area = 0.0;
+    for (int i = 0; i < data->CmdListsCount; ++i) {
+        const ImDrawList& list = *data->CmdLists[i];
+        ui.commands += list.CmdBuffer.Size;
+        for (const ImDrawCmd& cmd : list.CmdBuffer) {
+            for (unsigned int k = 0; k + 2 < cmd.ElemCount; k += 3) {
+                const ImVec2 a = list.VtxBuffer[list.IdxBuffer[cmd.IdxOffset + k]].pos;
+                const ImVec2 b = list.VtxBuffer[list.IdxBuffer[cmd.IdxOffset + k + 1]].pos;
+                const ImVec2 c = list.VtxBuffer[list.IdxBuffer[cmd.IdxOffset + k + 2]].pos;
+                area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5;
+            }
+        }
+    }
+    const double screen = static_cast<double>(data->DisplaySize.x) * data->DisplaySize.y;
+    ui.screens = screen > 0.0 ? area / screen : 0.0;
+    return ui;
 }
 
 // ---- start-up ---------------------------------------------------------------------------------
@@ -227,17 +257,43 @@ double ReportStartups(const Options& options) {
     return Percentile(total, 0.5);
 }
 
+// The UI's font atlas, baked the way the UI layer bakes it, on its own (no GL needed): its size and
+// time are most of the UI's share of the first frame.
+void ReportFontAtlas() {
+    const auto start = std::chrono::steady_clock::now();
+    ImFontAtlas atlas;
+    engine::UiFonts fonts;
+    fonts.Load(atlas);
+    const auto loaded = std::chrono::steady_clock::now();
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    atlas.GetTexDataAsRGBA32(&pixels, &w, &h);
+    const auto baked = std::chrono::steady_clock::now();
+    std::printf("  UI font atlas: %dx%d (%.1f MB as the RGBA texture the UI uploads), faces loaded in %.1f ms, "
+                "baked in %.1f ms\n",
+                w, h, static_cast<double>(w) * h * 4 / 1e6,
+                std::chrono::duration<double, std::milli>(loaded - start).count(),
+                std::chrono::duration<double, std::milli>(baked - loaded).count());
+}
+
 // ---- frames -----------------------------------------------------------------------------------
 
 struct FrameSamples {
     std::vector<double> total, simulation, render, swap, cpu, interval, allocations;
-    std::vector<double> drawCalls, uiCommands, instances, batches;
+    std::vector<double> drawCalls, uiCommands, uiScreens, instances, batches;
 
     void Reserve(size_t n) {
         for (auto* v : {&total, &simulation, &render, &swap, &cpu, &interval, &allocations, &drawCalls,
-                        &uiCommands, &instances, &batches})
+                        &uiCommands, &uiScreens, &instances, &batches})
             v->reserve(n);
     }
+};
+
+// The frame with the most draw calls, taken apart.
+struct BusiestFrame {
+    int frame = 0;
+    int draws = -1;
+    int opaque = 0, transparent = 0, trails = 0, ui = 0, particles = 0;
 };
 
 struct Marks {
@@ -296,6 +352,7 @@ int PlaySession(const Options& options, double firstFrame) {
     engine::Window& window = *runtime.Engine().GetWindow();
     FrameSamples s;
     s.Reserve(static_cast<size_t>(options.frames));
+    BusiestFrame busiest;
     auto record = [&](int64_t start, int64_t rendered, int64_t end, double cpu, uint64_t allocations) {
         s.total.push_back(static_cast<double>(end - start) * 1e-6);
         s.simulation.push_back(static_cast<double>(marks.renderStart - start) * 1e-6);
@@ -304,11 +361,18 @@ int PlaySession(const Options& options, double firstFrame) {
         s.cpu.push_back(cpu);
         s.allocations.push_back(static_cast<double>(allocations));
         const engine::FrameStats& frame = renderer.Stats();
-        const int ui = UiDrawCommands();
-        s.drawCalls.push_back(frame.drawCalls + ui);
-        s.uiCommands.push_back(ui);
+        const UiFrame ui = LastUiFrame();
+        s.drawCalls.push_back(frame.drawCalls + ui.commands);
+        s.uiCommands.push_back(ui.commands);
+        s.uiScreens.push_back(ui.screens);
         s.instances.push_back(frame.instances);
         s.batches.push_back(frame.batches);
+        const int draws = frame.drawCalls + ui.commands;
+        if (draws > busiest.draws) {
+            const int opaque = static_cast<int>(renderer.Queue().OpaqueBatchCount());
+            busiest = {static_cast<int>(s.total.size()), draws, opaque, frame.batches - opaque, frame.trails,
+                       ui.commands, frame.particles};
+        }
     };
 
     if (options.paced) {
@@ -356,28 +420,43 @@ int PlaySession(const Options& options, double firstFrame) {
                 renderer.ViewportWidth(), renderer.ViewportHeight());
     std::printf("  play: %d runs, %d arrivals, %d taps, %d results\n", stats.runs, stats.arrivals, bot.Taps(),
                 stats.results);
-    Line("frame (ms)", s.total);
+    Line(options.paced ? "frame, no swap (ms)" : "frame (ms)", s.total);
     Line("  simulation (ms)", s.simulation);
     Line("  render (ms)", s.render);
-    Line(options.paced ? "  (swap not timed)" : "  swap (ms)", s.swap);
+    if (!options.paced) Line("  swap (ms)", s.swap);
     Line("process CPU (ms)", s.cpu);
     if (options.paced) Line("interval (ms)", s.interval);
     Line("draw calls", s.drawCalls);
     Line("  of them UI", s.uiCommands);
+    Line("UI area (screens)", s.uiScreens);
     Line("  batches", s.batches);
     Line("instances", s.instances);
     Line("heap allocations", s.allocations);
     PrintWorstFrames(s);
+    std::printf("  most draw calls: #%d %d = 1 backdrop + %d opaque batches + %d transparent batches + %d trails + "
+                "%d UI (%d particles)\n",
+                busiest.frame, busiest.draws, busiest.opaque, busiest.transparent, busiest.trails, busiest.ui,
+                busiest.particles);
 
-    const double median = Percentile(s.total, 0.5);
-    const double p99 = Percentile(s.total, 0.99);
-    const bool fast = median <= MEDIAN_TARGET_MS && p99 < BUDGET_MS;
+    // Back to back, a frame's whole time must sit well inside the budget. Paced, the swap waits are
+    // not ours to time, so the verdict is on the rhythm: frames one budget apart, none dropped.
+    bool fast = false;
+    if (options.paced) {
+        const double interval = Percentile(s.interval, 0.5);
+        fast = std::abs(interval - BUDGET_MS) <= PACED_TOLERANCE_MS && Percentile(s.interval, 0.99) < 2.0 * BUDGET_MS;
+    } else {
+        fast = Percentile(s.total, 0.5) <= MEDIAN_TARGET_MS && Percentile(s.total, 0.99) < BUDGET_MS;
+    }
     const bool few = Max(s.drawCalls) <= DRAW_CALL_LIMIT;
     const bool measured = options.startups > 0;
     const bool quick = firstFrame >= 0.0 && firstFrame < FIRST_FRAME_TARGET_MS;
-    std::printf("targets: frame time %s (median <= %.1f, p99 < %.1f ms), draw calls %s (<= %d), first frame %s "
-                "(< %.0f ms)\n",
-                fast ? "met" : "MISSED", MEDIAN_TARGET_MS, BUDGET_MS, few ? "met" : "MISSED", DRAW_CALL_LIMIT,
+    if (options.paced)
+        std::printf("targets: 60 fps %s (median interval %.1f +- %.1f, p99 < %.1f ms), ", fast ? "met" : "MISSED",
+                    BUDGET_MS, PACED_TOLERANCE_MS, 2.0 * BUDGET_MS);
+    else
+        std::printf("targets: frame time %s (median <= %.1f, p99 < %.1f ms), ", fast ? "met" : "MISSED",
+                    MEDIAN_TARGET_MS, BUDGET_MS);
+    std::printf("draw calls %s (<= %d), first frame %s (< %.0f ms)\n", few ? "met" : "MISSED", DRAW_CALL_LIMIT,
                 !measured ? "not measured" : quick ? "met" : "MISSED", FIRST_FRAME_TARGET_MS);
     return fast && few && (quick || !measured) ? 0 : 1;
 }
@@ -388,11 +467,18 @@ int main(int argc, char** argv) {
     const Options options = ParseOptions(argc, argv);
     if (options.startupChild) return RunStartupChild(options);
     if (!engine::DisplayAvailable()) {
-        std::fprintf(stderr, "window_bench: no display; run it under xvfb-run -a -s \"-screen 0 540x960x24\"\n");
-        return 2;
+        // Skipped, not failed: scripts/bench.sh runs every benchmark, with or without a display.
+        std::printf("window_bench: skipped, no display; run it under xvfb-run -a -s \"-screen 0 540x960x24\"\n");
+        return 0;
     }
     // The game logs as it plays (formatting included in the frame), but not to this console.
     engine::Log::SetConsoleOutput(false);
+    if (options.coldShaderCache) {
+        // As on a machine that never ran the game: the driver compiles every shader variant anew.
+        setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+        std::printf("shader cache: off (every GL shader variant compiled anew, as on a first run)\n");
+    }
     const double firstFrame = ReportStartups(options);
+    if (options.startups > 0) ReportFontAtlas();
     return PlaySession(options, firstFrame);
 }

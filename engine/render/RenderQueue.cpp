@@ -50,6 +50,7 @@ void RenderQueue::Build(const RenderRegistry& registry, const RenderResources& r
     _trailVertices.clear();
     _trails.clear();
     _opaqueBatches = 0;
+    _groups = 0;
     _stats = {};
 
     SetUpView(registry, settings, aspect);
@@ -106,10 +107,13 @@ bool RenderQueue::OutsideView(const glm::mat4& model, const Mesh& mesh) const {
     return std::abs(eye.x) > _halfWidth + radius || std::abs(eye.y) > _halfHeight + radius;
 }
 
-void RenderQueue::Push(const BatchKey& key, bool transparent, const glm::mat4& model,
-                       const glm::vec4& color) {
-    const float depth = glm::dot(glm::vec3(model[3]) - _view.cameraPosition, _view.cameraForward);
-    _items.push_back({key, depth, transparent, {model, color}});
+float RenderQueue::DepthOf(const glm::vec3& world) const {
+    return glm::dot(world - _view.cameraPosition, _view.cameraForward);
+}
+
+void RenderQueue::Push(const BatchKey& key, bool transparent, const glm::mat4& model, const glm::vec4& color,
+                       uint32_t group, float groupDepth) {
+    _items.push_back({key, DepthOf(glm::vec3(model[3])), groupDepth, group, transparent, {model, color}});
 }
 
 void RenderQueue::CollectMeshes(const RenderRegistry& registry, const RenderSettings& settings) {
@@ -126,13 +130,16 @@ void RenderQueue::CollectMeshes(const RenderRegistry& registry, const RenderSett
         glm::vec4 tint = m->Tint();
         if (tint.a <= 0.0f && m->Blend() != BlendMode::Additive) continue;  // faded out entirely
         glm::mat4 model = r->GetTransform().LocalToWorld();
+        // Flattened to nothing (a wall sunk into the road at a run's end): no volume to show, and
+        // normals that cannot be lit (the shader's inverse would draw it black).
+        if (glm::determinant(glm::mat3(model)) == 0.0f) continue;
         if (settings.frustumCulling && OutsideView(model, *mesh)) {
             ++_stats.culled;
             continue;
         }
         BlendMode blend = EffectiveBlend(*m);
         BatchKey key{mesh, m->MainTexture(), m->Kind(), blend};
-        Push(key, blend != BlendMode::Opaque, model, tint);
+        Push(key, blend != BlendMode::Opaque, model, tint, _groups++, DepthOf(glm::vec3(model[3])));
     }
 }
 
@@ -143,12 +150,21 @@ void RenderQueue::CollectParticles(const RenderRegistry& registry, const RenderR
         BlendMode blend = m.Blend() == BlendMode::Opaque ? BlendMode::Alpha : m.Blend();
         BatchKey key{&resources.Quad(), m.MainTexture(), ShaderKind::Particle, blend};
         glm::vec4 tint = m.Tint();
+        glm::vec3 low(0.0f), high(0.0f);
+        bool first = true;
+        for (const Particle& p : ps->Particles()) {
+            low = first ? p.position : glm::min(low, p.position);
+            high = first ? p.position : glm::max(high, p.position);
+            first = false;
+        }
+        const uint32_t group = _groups++;
+        const float groupDepth = DepthOf((low + high) * 0.5f);
         for (const Particle& p : ps->Particles()) {
             float s = ps->SizeOf(p);
             // Faces the camera: the quad's front (-z) looks back along the view direction.
             glm::mat4 model(glm::vec4(_view.cameraRight * s, 0.0f), glm::vec4(_view.cameraUp * s, 0.0f),
                             glm::vec4(_view.cameraForward * s, 0.0f), glm::vec4(p.position, 1.0f));
-            Push(key, true, model, ps->ColorOf(p) * tint);
+            Push(key, true, model, ps->ColorOf(p) * tint, group, groupDepth);
             ++_stats.particles;
         }
     }
@@ -193,11 +209,16 @@ void RenderQueue::CollectTrails(const RenderRegistry& registry) {
 void RenderQueue::MakeBatches() {
     // Opaque instances of a batch go near to far: what is hidden behind them fails the depth test
     // before it is shaded, which is most of a software rasteriser's work on a road seen from above.
+    // Transparent ones go far to near by renderer, then within it.
     std::sort(_items.begin(), _items.end(), [](const Item& a, const Item& b) {
         if (a.transparent != b.transparent) return !a.transparent;
         if (a.transparent) {
-            if (a.depth != b.depth) return a.depth > b.depth;
-            return KeyLess(a.key, b.key);
+            // A renderer's items share its depth and key, so they stay together; renderers at one
+            // depth go by key, so that equal ones still make one batch.
+            if (a.groupDepth != b.groupDepth) return a.groupDepth > b.groupDepth;
+            if (!(a.key == b.key)) return KeyLess(a.key, b.key);
+            if (a.group != b.group) return a.group < b.group;
+            return a.depth > b.depth;
         }
         if (!(a.key == b.key)) return KeyLess(a.key, b.key);
         return a.depth < b.depth;

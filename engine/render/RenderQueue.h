@@ -3,7 +3,9 @@
 // the null renderer count the same draws. Instances are grouped into batches of one mesh, shader
 // kind, texture and blend mode, each carrying its own transform and colour: a road of hundreds of
 // tiles is one draw. Opaque batches come first, sorted by key, their instances near to far;
-// transparent instances follow, far to near. Capacity is reserved up front; a steady frame allocates nothing.
+// transparent renderers follow, far to near. A particle system sorts as one renderer, at the middle
+// of its particles, as a component engine sorts it, with its own particles far to near: two bursts
+// at one spot are two draws, not one per particle where their depths interleave. Capacity is reserved up front; a steady frame allocates nothing.
 #include <cstdint>
 #include <vector>
 
@@ -92,6 +94,9 @@ class RenderQueue {
     struct Item {
         BatchKey key;
         float depth;  // along the view direction: opaque items draw near first, transparent far first
+        // Transparent items sort by their renderer: its depth, then which renderer it is.
+        float groupDepth;
+        uint32_t group;
         bool transparent;
         InstanceData data;
     };
@@ -102,12 +107,16 @@ class RenderQueue {
     void CollectTrails(const RenderRegistry& registry);
     void MakeBatches();
     bool OutsideView(const glm::mat4& model, const Mesh& mesh) const;
-    void Push(const BatchKey& key, bool transparent, const glm::mat4& model, const glm::vec4& color);
+    float DepthOf(const glm::vec3& world) const;
+    // group: the renderer the item belongs to (its depth groupDepth); a mesh renderer is its own.
+    void Push(const BatchKey& key, bool transparent, const glm::mat4& model, const glm::vec4& color,
+              uint32_t group, float groupDepth);
 
     ViewState _view;
     float _halfWidth = 1.0f;
     float _halfHeight = 1.0f;
     std::vector<Item> _items;
+    uint32_t _groups = 0;  // renderers collected this frame
     std::vector<InstanceData> _instances;
     std::vector<Batch> _batches;
     size_t _opaqueBatches = 0;

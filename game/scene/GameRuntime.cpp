@@ -103,13 +103,26 @@ void GameRuntime::FeedUi() {
                 break;
         }
     }
-    if (_game && input.KeyDown(engine::Key::F3)) _game->ShowDebugOverlays(!_game->DebugOverlaysShown());
+    if (!_game) return;
+    if (input.KeyDown(engine::Key::F3)) _game->ShowDebugOverlays(!_game->DebugOverlaysShown());
+    if (const float aspect = ScreenAspect(); aspect != _fittedAspect) {
+        _fittedAspect = aspect;
+        _game->FitCameraToScreen(aspect);
+    }
+}
+
+float GameRuntime::ScreenAspect() const {
+    const glm::vec2 size = _engine->Windowed() ? glm::vec2(_engine->GetWindow()->Size())
+                                               : glm::vec2(HEADLESS_WIDTH, HEADLESS_HEIGHT);
+    return size.y > 0.0f ? size.x / size.y : 0.0f;
 }
 
 bool GameRuntime::Start(std::string& error) {
     _game = GameScene::Build(_engine->GetScene(), _config, error);
     if (!_game) return false;
     _game->ShowDebugOverlays(_options.debugOverlays);
+    _fittedAspect = ScreenAspect();
+    _game->FitCameraToScreen(_fittedAspect);
     _engine->GetScene().BeginPlay();
     return true;
 }

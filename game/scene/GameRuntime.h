@@ -10,9 +10,10 @@
 // The UI bridge, in FrameStage::Input right after the platform's poll: every pointer event of the
 // frame goes to the UiSystem in arrival order, and a press that lands on a UI element is marked
 // taken on the Input (Input::TakePointerDown), so the ball never reads it as a tap. F3 shows or
-// hides the developer overlays. While the application is paused (minimised, focus lost) the audio
-// device is suspended; the windowed loop runs no frame meanwhile and restarts its clock on resume.
-// Main thread only. One per process at a time is enough; two would share nothing but the log.
+// hides the developer overlays; a window whose shape changed has the camera framed for it anew. While the
+// application is paused (minimised, focus lost) the audio device is suspended; the windowed loop runs no
+// frame meanwhile and restarts its clock on resume. Main thread only. One per process at a time is enough;
+// two would share nothing but the log.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -93,6 +94,7 @@ class GameRuntime {
   private:
     void FeedUi();
     void AttachWindowedUi();
+    float ScreenAspect() const;  // width / height of the window, or of the headless screen
 
     GameRuntimeOptions _options;
     SceneConfig _config;
@@ -111,6 +113,7 @@ class GameRuntime {
     std::unique_ptr<engine::UiSystem> _ui;
     std::unique_ptr<engine::ImGuiLayer> _imgui;
     int _pauseListener = 0;
+    float _fittedAspect = 0.0f;  // the screen shape the camera was last framed for
 };
 
 }  // namespace game

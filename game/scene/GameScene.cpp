@@ -195,6 +195,7 @@ struct GameScene::Builder {
         OrthoCameraFocus& focus = rig.AddComponent<OrthoCameraFocus>();
         focus.Duration = c.Duration;
         focus.FocusSize = c.FocusSize;
+        game._focus = &focus;
         CameraController& controller = rig.AddComponent<CameraController>();
         controller.timeToMoveCamera = c.timeToMoveCamera;
         controller.timeToFixCamera = c.timeToFixCamera;
@@ -326,6 +327,14 @@ GameScene::~GameScene() = default;
 
 engine::SceneObject& GameScene::BallObject() const {
     return _player->Object();
+}
+
+void GameScene::FitCameraToScreen(float aspect) {
+    const CameraConfig& c = _config.Camera;
+    const float rest = FitToScreen(c.orthographicSize, c, aspect);
+    _camera->SetOrthographicSize(rest);
+    _focus->FocusSize = FitToScreen(c.FocusSize, c, aspect);
+    _focus->resetSize = rest;  // before the first frame its Start reads the same from the camera
 }
 
 void GameScene::ShowDebugOverlays(bool shown) {

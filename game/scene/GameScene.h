@@ -39,6 +39,7 @@ class Player;
 class ScoreManager;
 class SoundComponent;
 class SoundManager;
+class OrthoCameraFocus;
 class OvoFPSCounter;
 class StageSpawner;
 class UIController;
@@ -79,6 +80,11 @@ class GameScene {
     UIController& Controller() const { return *_controller; }
     const GameScreens& Screens() const { return _screens; }
 
+    // Frames the camera for a screen of this shape (width / height): its rest size and the zoom
+    // pulse's peak, widened on screens narrower than the scene file frames for. Before play or
+    // during it (a window resized: a pulse in flight runs its course, the next starts afresh).
+    void FitCameraToScreen(float aspect);
+
     // The developer overlays: the debug panel (touchable, phase, speed) and the frame counter. Both
     // hidden after Build; shown or hidden together.
     void ShowDebugOverlays(bool shown);
@@ -115,6 +121,7 @@ class GameScene {
     SoundComponent* _cues = nullptr;
     CameraController* _cameraController = nullptr;
     engine::Camera* _camera = nullptr;
+    OrthoCameraFocus* _focus = nullptr;
     GradientBackground* _backdrop = nullptr;
     EffectPoolMono* _effectBall = nullptr;
     engine::SceneObject* _playArea = nullptr;

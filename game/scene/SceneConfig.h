@@ -29,13 +29,19 @@ struct PitchedSoundRef {
 };
 
 // A burst of particles (engine ParticleSystem settings the designer tunes).
+// The look of one particle: the renderer's soft dot, or the scene's four-pointed sparkle.
+enum class ParticleLook { Dot, Sparkle };
+
 struct EffectConfig {
     int count = 0;          // particles per burst
     float lifetime = 0.0f;  // seconds
     float speedMin = 0.0f;  // units per second
     float speedMax = 0.0f;
     float startSize = 0.0f;  // world units
+    float endSize = 0.0f;    // at the end of a particle's life
     float gravity = 0.0f;    // multiplier of 9.81 units/s^2 downwards
+    float drag = 0.0f;       // per second: the burst slows as it spreads
+    ParticleLook look = ParticleLook::Dot;
     std::vector<glm::vec4> colors;
 };
 
@@ -119,6 +125,7 @@ struct ColorPatternConfig {
     bool enabled = false;
     std::vector<engine::Pattern> patterns;
     float alpha = 0.0f;  // how strongly a mark shows over its colour, 0..1
+    int marksPerFace = 0;  // pattern repeats across one face of a wall: 1, 2 or 4
 };
 
 // The sun and the ambient light, and how the tall pillars melt into the backdrop below the road.

@@ -87,7 +87,17 @@ EffectConfig ReadEffect(ConfigReader r) {
     e.speedMin = r.Float("speedMin", 0.0f);
     e.speedMax = r.Float("speedMax", e.speedMin);
     e.startSize = r.Float("startSize", 0.0f);
+    e.endSize = r.Float("endSize", 0.0f);
     e.gravity = r.Float("gravity");
+    e.drag = r.Float("drag", 0.0f, 20.0f);
+    const std::string look = r.String("look");
+    if (look == "dot") {
+        e.look = ParticleLook::Dot;
+    } else if (look == "sparkle") {
+        e.look = ParticleLook::Sparkle;
+    } else {
+        r.Fail("look", "must be dot or sparkle, got '" + look + "'");
+    }
     e.colors = r.Colors("colors", 1);
     r.Finish();
     return e;
@@ -212,6 +222,8 @@ ColorPatternConfig ReadColorPatterns(ConfigReader r, size_t paletteColors) {
     ColorPatternConfig c;
     c.enabled = r.Bool("enabled");
     c.alpha = r.Float("alpha", 0.0f, 1.0f);
+    c.marksPerFace = r.Int("marksPerFace", 1, 4);
+    if (c.marksPerFace == 3) r.Fail("marksPerFace", "must be 1, 2 or 4 (the pattern must tile across a face)");
     const nlohmann::json& list = r.Value("patterns");
     if (!list.is_array()) r.Fail("patterns", "must be a list of pattern names");
     for (size_t i = 0; i < list.size(); ++i) {

@@ -20,6 +20,7 @@ namespace {
 
 constexpr int SEAM_TEXTURE_SIZE = 64;
 constexpr int PATTERN_TEXTURE_SIZE = 64;
+constexpr int SPARKLE_TEXTURE_SIZE = 48;
 
 engine::Material& Lit(engine::RenderResources& resources, const char* name, const glm::vec4& color) {
     engine::Material& m = resources.Materials().Create(name, engine::ShaderKind::Lit);
@@ -48,18 +49,43 @@ engine::Texture SeamTexture(const glm::vec4& color, float width) {
     return t;
 }
 
-// The engine's white pattern, its marks made as strong as the scene file asks.
-engine::Texture PatternTexture(engine::Pattern pattern, float alpha) {
-    engine::Texture t = engine::ProceduralTextures::MakePattern(pattern, PATTERN_TEXTURE_SIZE);
+// The engine's white pattern, marksPerFace repeats across a face, its marks as strong as the scene
+// file asks. The engine draws four repeats across a texture, so a larger one, cut down to its first
+// marksPerFace repeats, makes larger marks that still tile.
+engine::Texture PatternTexture(engine::Pattern pattern, float alpha, int marksPerFace) {
+    constexpr int ENGINE_REPEATS = 4;
+    const engine::Texture full = engine::ProceduralTextures::MakePattern(
+        pattern, PATTERN_TEXTURE_SIZE * ENGINE_REPEATS / marksPerFace);
+    engine::Texture t(full.Name(), PATTERN_TEXTURE_SIZE, PATTERN_TEXTURE_SIZE);
     float strongest = 0.0f;
-    for (int y = 0; y < t.Height(); ++y)
-        for (int x = 0; x < t.Width(); ++x) strongest = std::max(strongest, t.Pixel(x, y).a / 255.0f);
+    for (int y = 0; y < PATTERN_TEXTURE_SIZE; ++y)
+        for (int x = 0; x < PATTERN_TEXTURE_SIZE; ++x) strongest = std::max(strongest, full.Pixel(x, y).a / 255.0f);
     const float scale = strongest > 0.0f ? alpha / strongest : 0.0f;
-    for (int y = 0; y < t.Height(); ++y)
-        for (int x = 0; x < t.Width(); ++x) {
-            glm::u8vec4 p = t.Pixel(x, y);
+    for (int y = 0; y < PATTERN_TEXTURE_SIZE; ++y)
+        for (int x = 0; x < PATTERN_TEXTURE_SIZE; ++x) {
+            glm::u8vec4 p = full.Pixel(x, y);
             p.a = Byte(p.a / 255.0f * scale);
             t.SetPixel(x, y, p);
+        }
+    return t;
+}
+
+// A four-pointed star: two thin rays crossing over a small round glow, white, its shape in alpha.
+engine::Texture SparkleTexture() {
+    engine::Texture t("Sparkle", SPARKLE_TEXTURE_SIZE, SPARKLE_TEXTURE_SIZE);
+    t.SetWrap(engine::TextureWrap::Clamp);
+    const float half = static_cast<float>(SPARKLE_TEXTURE_SIZE) * 0.5f;
+    for (int y = 0; y < SPARKLE_TEXTURE_SIZE; ++y)
+        for (int x = 0; x < SPARKLE_TEXTURE_SIZE; ++x) {
+            const float dx = std::abs((static_cast<float>(x) + 0.5f - half) / half);  // 0 centre, 1 edge
+            const float dy = std::abs((static_cast<float>(y) + 0.5f - half) / half);
+            auto ray = [](float along, float across) {
+                const float taper = std::max(1.0f - along, 0.0f);
+                return taper * taper * std::exp(-across * across / (0.02f + 0.05f * taper));
+            };
+            const float glow = std::exp(-(dx * dx + dy * dy) / 0.08f);
+            const float a = std::clamp(std::max({ray(dx, dy), ray(dy, dx), glow}), 0.0f, 1.0f);
+            t.SetPixel(x, y, {255, 255, 255, Byte(a)});
         }
     return t;
 }
@@ -71,7 +97,7 @@ std::vector<const engine::Texture*> PalettePatternTextures(engine::RenderResourc
     if (!config.enabled) return patterns;
     patterns.push_back(nullptr);  // white carries no mark
     for (size_t index = 1; index < paletteColors && index - 1 < config.patterns.size(); ++index)
-        patterns.push_back(&resources.AddTexture(PatternTexture(config.patterns[index - 1], config.alpha)));
+        patterns.push_back(&resources.AddTexture(PatternTexture(config.patterns[index - 1], config.alpha, config.marksPerFace)));
     return patterns;
 }
 
@@ -100,6 +126,9 @@ SceneMaterials MakeSceneMaterials(engine::RenderResources& resources, const Scen
     m.backdrop = &resources.Materials().Create("Backdrop", engine::ShaderKind::Gradient);
     m.backdrop->SetColor(engine::Material::COLOR, config.GradientBackground.TopColors.front());
     m.backdrop->SetColor(engine::Material::COLOR2, config.GradientBackground.BottomColors.front());
+    m.sparkle = &resources.Materials().Create(SPARKLE_MATERIAL, engine::ShaderKind::Particle, engine::BlendMode::Alpha);
+    m.sparkle->SetColor(engine::Material::BASE_COLOR, glm::vec4(1.0f));
+    m.sparkle->SetTexture(engine::Material::MAIN_TEX, &resources.AddTexture(SparkleTexture()));
     for (size_t i = 0; i < config.Diamond.DiamondValues.size(); ++i) {
         std::string name = "Diamond" + std::to_string(i + 1);
         m.diamonds.push_back(&Lit(resources, name.c_str(), config.Diamond.DiamondValues[i]));

@@ -15,6 +15,9 @@ class Texture;
 
 namespace game {
 
+// The particle material of bursts that sparkle (a four-pointed star), by its name in the library.
+inline constexpr const char* SPARKLE_MATERIAL = "Sparkle";
+
 struct SceneMaterials {
     engine::Material* ground = nullptr;  // its "_MainTex" draws the seams between tiles
     engine::Material* wall = nullptr;
@@ -26,6 +29,7 @@ struct SceneMaterials {
     engine::Material* shutter = nullptr;
     engine::Material* ball = nullptr;
     engine::Material* backdrop = nullptr;               // "_Color" top, "_Color2" bottom
+    engine::Material* sparkle = nullptr;                // SPARKLE_MATERIAL
     std::vector<engine::Material*> diamonds;            // by value - 1
     std::vector<const engine::Texture*> crackTextures;  // stage k of the broken walls' cracks
     // The colour-blind mark of each palette index (entry 0, white, is none); empty when the scene

@@ -40,7 +40,9 @@ void Trigger(engine::SceneObject& object, const glm::vec3& size, std::string_vie
 }
 
 // The intact body, the crack overlay (a holder the wall scales per crack, around a mesh a hair
-// larger than the body so it shows on every face) and the fracture effect with its fragments.
+// larger than the body so it shows on every face) and the fracture effect with its fragments. The
+// overlay hangs under the body: the burst hides the body, and the cracks must go with it instead
+// of floating over the road where the wall stood.
 struct BrokenWallParts {
     engine::SceneObject* body;
     engine::SceneObject* overlay;
@@ -55,8 +57,8 @@ BrokenWallParts BuildBrokenWallParts(engine::SceneObject& root, const BrokenWall
     parts.body = &Child(root, "Body", glm::vec3(0.0f), size);
     parts.body->AddComponent<engine::MeshRenderer>(&r.Cube(), m.brokenWall);
 
-    parts.overlay = &Child(root, "Crack", glm::vec3(0.0f));
-    engine::SceneObject& crackMesh = Child(*parts.overlay, "CrackMesh", glm::vec3(0.0f), size * 1.01f);
+    parts.overlay = &Child(*parts.body, "Crack", glm::vec3(0.0f));
+    engine::SceneObject& crackMesh = Child(*parts.overlay, "CrackMesh", glm::vec3(0.0f), glm::vec3(1.01f));
     parts.overlayRenderer = &crackMesh.AddComponent<engine::MeshRenderer>(&r.Cube(), m.crack);
     parts.overlay->SetActive(false);
 
@@ -214,14 +216,20 @@ engine::Template MakeEffectTemplate(const char* name, const EffectConfig& effect
     settings.startSpeedMin = effect.speedMin;
     settings.startSpeedMax = effect.speedMax;
     settings.startSize = effect.startSize;
+    settings.endSize = effect.endSize;
     settings.gravity = effect.gravity;
+    settings.drag = effect.drag;
     settings.colors = effect.colors;
     settings.stopAction = engine::StopAction::Disable;
     settings.seed = seed;
     engine::Template t;
     t.name = name;
-    t.build = [settings](engine::SceneObject& object) {
-        object.AddComponent<engine::ParticleSystem>(settings);
+    const bool sparkle = effect.look == ParticleLook::Sparkle;
+    t.build = [settings, sparkle](engine::SceneObject& object) {
+        engine::ParticleSystem& particles = object.AddComponent<engine::ParticleSystem>(settings);
+        // The sparkle is the scene's material (SceneMaterials); a scene without it keeps the dot.
+        if (auto* resources = object.GetScene().GetService<engine::RenderResources>(); resources && sparkle)
+            particles.material = resources->Materials().Find(SPARKLE_MATERIAL);
     };
     return t;
 }

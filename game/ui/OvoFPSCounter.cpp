@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -49,7 +50,6 @@ double OvoFPSCounter::RoundRate(double rate) {
 void OvoFPSCounter::Awake() {
     // Children go with their root when the scene unloads, so marking the root keeps the whole overlay.
     Object().KeepAcrossLoads();
-    _text.reserve(32);
     ComputeSizes();
     Draw();
 }
@@ -106,12 +106,12 @@ void OvoFPSCounter::Draw() {
     label->SetFontSize(static_cast<float>(style.fontSize) / scale);
     label->SetColor(style.normalTextColor);
 
-    char number[32];
-    const auto end = std::to_chars(number, number + sizeof(number), frameRate).ptr;
-    _text.assign(" ");
-    _text.append(number, end);
-    _text.append("fps");
-    label->SetText(_text);
+    // " 59.8fps", built on the stack: a label that changes twice a second costs no allocation.
+    constexpr std::string_view UNIT = "fps";
+    char text[40] = " ";
+    char* end = std::to_chars(text + 1, text + sizeof(text) - UNIT.size(), frameRate).ptr;
+    end = std::copy(UNIT.begin(), UNIT.end(), end);
+    label->SetText(std::string_view(text, static_cast<size_t>(end - text)));
 }
 
 }  // namespace game

@@ -5,8 +5,6 @@
 // scene loads. Drawn through the engine UI: Create makes a canvas of its own, above every screen,
 // holding the box and the label; sizes are screen pixels, converted to canvas units as the window's
 // scale demands. Needs the scene's UiSystem (the screen size). Main thread only.
-#include <string>
-
 #include <glm/vec4.hpp>
 
 #include "engine/core/Component.h"
@@ -63,7 +61,6 @@ class OvoFPSCounter : public engine::Component {
     float elapsedTime = 0.0f;
     double frameRate = 0.0;
     float _drawnScale = 0.0f;  // window pixels per canvas unit the box was laid out for
-    std::string _text;         // reused every interval
 };
 
 }  // namespace game

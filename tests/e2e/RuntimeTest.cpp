@@ -4,8 +4,10 @@
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/platform/EngineRuntime.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/EventTrigger.h"
+#include "game/camera/OrthoCameraFocus.h"
 #include "game/stage_objects/EffectPoolMono.h"
 
 namespace e2e {
@@ -81,6 +83,28 @@ TEST(E2eWarmUp, TheDiamondBurstsAreMadeBeforeTheFirstFrameAndWaitUnseen) {
     for (const engine::ParticleSystem* burst : s.runtime->GetScene().FindComponents<engine::ParticleSystem>())
         shown += burst->Object().ActiveInHierarchy() && burst->Object().Name() == "EffectBall";
     EXPECT_EQ(shown, 0);
+}
+
+TEST(E2eCamera, IsFramedForTheScreensShapeWiderOnTallerPhones) {
+    Scenario s;
+    s.Frames(1);
+    const game::CameraConfig& c = s.Game().Config().Camera;
+    const auto* focus = s.runtime->GetScene().FindComponent<game::OrthoCameraFocus>();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_FLOAT_EQ(c.framedAspect, game::GameRuntime::HEADLESS_WIDTH / game::GameRuntime::HEADLESS_HEIGHT);
+    EXPECT_FLOAT_EQ(s.Game().MainCamera().OrthographicSize(), c.orthographicSize)
+        << "headless is the framed shape";
+    struct Case {
+        float aspect, scale;
+    };
+    for (const Case k : {Case{9.0f / 19.5f, (9.0f / 16.0f) / (9.0f / 19.5f)}, Case{3.0f / 4.0f, 1.0f},
+                         Case{9.0f / 16.0f, 1.0f}}) {
+        s.Game().FitCameraToScreen(k.aspect);
+        EXPECT_FLOAT_EQ(s.Game().MainCamera().OrthographicSize(), c.orthographicSize * k.scale) << k.aspect;
+        EXPECT_FLOAT_EQ(focus->resetSize, c.orthographicSize * k.scale)
+            << "the pulse returns to the new rest";
+        EXPECT_FLOAT_EQ(focus->FocusSize, c.FocusSize * k.scale) << k.aspect;
+    }
 }
 
 }  // namespace

@@ -86,6 +86,22 @@ TEST(E2eScreens, SpaceTapsEvenInTheFrameAButtonTakesAPress) {
     EXPECT_EQ(s.Count("tap"), taps + 1) << "one tap: Space's, never the press's as well";
 }
 
+TEST(E2eScreens, TheRankingButtonOnTheResultScreenKeepsTheBoardClosedWhileNotSignedIn) {
+    Scenario s;
+    ReachAStretch(s);
+    ASSERT_TRUE(s.TapOffTheRoad());
+    ASSERT_TRUE(s.RunUntil([&] { return s.Visible(s.Screens().ResultUI); }, 120));
+    ASSERT_TRUE(s.Visible(s.Screens().ShowRankingButton));
+
+    s.PressOn(s.Screens().ShowRankingButton);
+    EXPECT_TRUE(s.Log().Contains(engine::LogLevel::Info,
+                                 "RankingController::ShowRanking:" +
+                                     std::to_string(s.Game().Score().HighScore.Value()) + " not signed in"));
+    EXPECT_EQ(s.Phase(), KVGamePhase::GameResult);
+    EXPECT_TRUE(s.Visible(s.Screens().ResultUI)) << "the result screen stays, its choices still open";
+    EXPECT_TRUE(s.Visible(s.Screens().replayButton));
+}
+
 // Whole runs as a player plays them, every choice pressed on the screens: start, falls, revives
 // with coins and after an advertisement, continue, replay.
 TEST(E2eScreens, TheBotPlaysWholeRunsThroughTheScreensWithoutAnError) {

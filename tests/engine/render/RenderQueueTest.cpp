@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TrailRenderer.h"
 #include "tests/engine/render/RenderFixture.h"
@@ -143,6 +145,48 @@ TEST_F(RenderQueueTest, ParticlesAreCameraFacingInstancesInOneTransparentBatch) 
     // The quad's normal (-z) points back at the camera, which looks along +z.
     const glm::mat4& m = renderer.Queue().Instances()[b.first].model;
     EXPECT_GT(glm::dot(glm::vec3(m[2]), glm::vec3(0, 0, 1)), 0.0f);
+}
+
+TEST_F(RenderQueueTest, ParticleSystemsSortAsWholesFarToNearEvenWhereTheirParticlesInterleave) {
+    // Two bursts at one spot with different textures, their particles' depths interleaved, and a
+    // fading cube between them and the camera: three draws (one per renderer), farthest first.
+    Material& sparks = resources.Materials().Create("Sparks", ShaderKind::Particle, BlendMode::Alpha);
+    sparks.SetTexture(Material::MAIN_TEX, &resources.PatternTexture(Pattern::Dots));
+    auto burst = [&](Material* m, float z, float spread) -> ParticleSystem& {
+        SceneObject& fx = scene.CreateObject("Burst");
+        fx.GetTransform().SetLocalPosition({0, 0, z});
+        ParticleSettings s;
+        s.count = 8;
+        s.startSpeedMin = s.startSpeedMax = spread;
+        s.stopAction = StopAction::None;
+        ParticleSystem& ps = fx.AddComponent<ParticleSystem>(s);
+        ps.material = m;
+        ps.Play();
+        ps.Simulate(0.5f);
+        return ps;
+    };
+    const ParticleSystem& nearer = burst(nullptr, 0.8f, 1.6f);  // by its middle; some particles fly far
+    const ParticleSystem& farther = burst(&sparks, 1.6f, 0.8f);
+    float nearerDeepest = -1e9f, fartherShallowest = 1e9f;
+    for (const Particle& p : nearer.Particles()) nearerDeepest = std::max(nearerDeepest, p.position.z);
+    for (const Particle& p : farther.Particles()) fartherShallowest = std::min(fartherShallowest, p.position.z);
+    ASSERT_GT(nearerDeepest, fartherShallowest) << "the bursts' particles should interleave in depth";
+    Material& fading = resources.Materials().Create("Fading", ShaderKind::Lit);
+    fading.SetColor(Material::BASE_COLOR, glm::vec4(1, 1, 1, 0.5f));
+    AddCube({0, 0, -3}, &fading);
+
+    const FrameStats& stats = Draw();
+    const RenderQueue& q = renderer.Queue();
+    ASSERT_EQ(q.OpaqueBatchCount(), 0u);
+    ASSERT_EQ(stats.batches, 3);
+    EXPECT_EQ(q.Batches()[0].key.texture, &resources.PatternTexture(Pattern::Dots));
+    EXPECT_EQ(q.Batches()[1].key.texture, &resources.SoftDot());
+    EXPECT_EQ(q.Batches()[2].key.kind, ShaderKind::Lit);
+    for (const Batch& b : q.Batches()) {
+        for (uint32_t i = 1; i < b.count; ++i)
+            EXPECT_GE(q.Instances()[b.first + i - 1].model[3].z, q.Instances()[b.first + i].model[3].z)
+                << "within a renderer, far to near";
+    }
 }
 
 TEST_F(RenderQueueTest, TrailIsAStripOfTwoVerticesPerPointWithTheGradientAlongIt) {
