@@ -14,6 +14,7 @@
 // none dropped), at most 50 draw calls in every frame, first frame shown < 400 ms (median of the
 // start-ups). Exit status 1 when one is missed.
 //
+// Build: cmake --preset bench -B build/<dir> && cmake --build build/<dir> -j4 --target window_bench
 // Usage (from build/<dir>/bench/window):
 //   xvfb-run -a -s "-screen 0 540x960x24" ./window_bench [--frames 1800] [--seed 1] [--startups 5]
 //                                                        [--paced] [--screenshot last.png]
@@ -29,8 +30,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -76,13 +77,20 @@ Options ParseOptions(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
         const bool value = i + 1 < argc;
-        if (!std::strcmp(argv[i], "--frames") && value) o.frames = std::atoi(argv[++i]);
-        else if (!std::strcmp(argv[i], "--seed") && value) o.seed = std::strtoull(argv[++i], nullptr, 10);
-        else if (!std::strcmp(argv[i], "--startups") && value) o.startups = std::atoi(argv[++i]);
-        else if (!std::strcmp(argv[i], "--screenshot") && value) o.screenshot = argv[++i];
-        else if (!std::strcmp(argv[i], "--paced")) o.paced = true;
-        else if (!std::strcmp(argv[i], "--cold-shader-cache")) o.coldShaderCache = true;
-        else if (!std::strcmp(argv[i], "--startup-child")) o.startupChild = true;
+        if (!std::strcmp(argv[i], "--frames") && value)
+            o.frames = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--seed") && value)
+            o.seed = std::strtoull(argv[++i], nullptr, 10);
+        else if (!std::strcmp(argv[i], "--startups") && value)
+            o.startups = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--screenshot") && value)
+            o.screenshot = argv[++i];
+        else if (!std::strcmp(argv[i], "--paced"))
+            o.paced = true;
+        else if (!std::strcmp(argv[i], "--cold-shader-cache"))
+            o.coldShaderCache = true;
+        else if (!std::strcmp(argv[i], "--startup-child"))
+            o.startupChild = true;
     }
     return o;
 }
@@ -216,8 +224,8 @@ bool MeasureStartup(const Options& options, StartupPoints& p) {
     waitpid(pid, &status, 0);
     long long v[6] = {};
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        std::sscanf(text.c_str(), "%lld %lld %lld %lld %lld %lld", &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]) !=
-            6)
+        std::sscanf(text.c_str(), "%lld %lld %lld %lld %lld %lld", &v[0], &v[1], &v[2], &v[3], &v[4],
+                    &v[5]) != 6)
         return false;
     p.main = v[0];
     p.config = v[1];
@@ -248,12 +256,14 @@ double ReportStartups(const Options& options) {
         swap.push_back(ms(p.frame, p.shown));
     }
     if (total.empty()) return -1.0;
-    std::printf("start-up to first frame shown, %zu processes: median %.1f ms, worst %.1f ms (target < %.0f)\n",
-                total.size(), Percentile(total, 0.5), Max(total), FIRST_FRAME_TARGET_MS);
-    std::printf("  medians: exec+load %.1f, scene file %.1f, window+GL+audio %.1f, scene build %.1f, "
-                "first frame %.1f, first swap %.1f ms\n",
-                Percentile(exec, 0.5), Percentile(config, 0.5), Percentile(runtime, 0.5), Percentile(scene, 0.5),
-                Percentile(frame, 0.5), Percentile(swap, 0.5));
+    std::printf(
+        "start-up to first frame shown, %zu processes: median %.1f ms, worst %.1f ms (target < %.0f)\n",
+        total.size(), Percentile(total, 0.5), Max(total), FIRST_FRAME_TARGET_MS);
+    std::printf(
+        "  medians: exec+load %.1f, scene file %.1f, window+GL+audio %.1f, scene build %.1f, "
+        "first frame %.1f, first swap %.1f ms\n",
+        Percentile(exec, 0.5), Percentile(config, 0.5), Percentile(runtime, 0.5), Percentile(scene, 0.5),
+        Percentile(frame, 0.5), Percentile(swap, 0.5));
     return Percentile(total, 0.5);
 }
 
@@ -269,11 +279,12 @@ void ReportFontAtlas() {
     int w = 0, h = 0;
     atlas.GetTexDataAsRGBA32(&pixels, &w, &h);
     const auto baked = std::chrono::steady_clock::now();
-    std::printf("  UI font atlas: %dx%d (%.1f MB as the RGBA texture the UI uploads), faces loaded in %.1f ms, "
-                "baked in %.1f ms\n",
-                w, h, static_cast<double>(w) * h * 4 / 1e6,
-                std::chrono::duration<double, std::milli>(loaded - start).count(),
-                std::chrono::duration<double, std::milli>(baked - loaded).count());
+    std::printf(
+        "  UI font atlas: %dx%d (%.1f MB as the RGBA texture the UI uploads), faces loaded in %.1f ms, "
+        "baked in %.1f ms\n",
+        w, h, static_cast<double>(w) * h * 4 / 1e6,
+        std::chrono::duration<double, std::milli>(loaded - start).count(),
+        std::chrono::duration<double, std::milli>(baked - loaded).count());
 }
 
 // ---- frames -----------------------------------------------------------------------------------
@@ -303,8 +314,8 @@ struct Marks {
 
 void Line(const char* name, const std::vector<double>& v) {
     if (v.empty()) return;
-    std::printf("  %-20s median %8.2f  p99 %8.2f  worst %8.2f\n", name, Percentile(v, 0.5), Percentile(v, 0.99),
-                Max(v));
+    std::printf("  %-20s median %8.2f  p99 %8.2f  worst %8.2f\n", name, Percentile(v, 0.5),
+                Percentile(v, 0.99), Max(v));
 }
 
 // The slowest frames, by number, with their parts: hitches are what a player notices first.
@@ -318,8 +329,8 @@ void PrintWorstFrames(const FrameSamples& s) {
     std::printf("  slowest frames:");
     for (size_t k = 0; k < shown; ++k) {
         const size_t i = order[k];
-        std::printf(" #%zu %.1f ms (sim %.1f, render %.1f, swap %.1f, %d draws, %d allocs)%s", i + 1, s.total[i],
-                    s.simulation[i], s.render[i], s.swap[i], static_cast<int>(s.drawCalls[i]),
+        std::printf(" #%zu %.1f ms (sim %.1f, render %.1f, swap %.1f, %d draws, %d allocs)%s", i + 1,
+                    s.total[i], s.simulation[i], s.render[i], s.swap[i], static_cast<int>(s.drawCalls[i]),
                     static_cast<int>(s.allocations[i]), k + 1 < shown ? ";" : "\n");
     }
 }
@@ -370,8 +381,13 @@ int PlaySession(const Options& options, double firstFrame) {
         const int draws = frame.drawCalls + ui.commands;
         if (draws > busiest.draws) {
             const int opaque = static_cast<int>(renderer.Queue().OpaqueBatchCount());
-            busiest = {static_cast<int>(s.total.size()), draws, opaque, frame.batches - opaque, frame.trails,
-                       ui.commands, frame.particles};
+            busiest = {static_cast<int>(s.total.size()),
+                       draws,
+                       opaque,
+                       frame.batches - opaque,
+                       frame.trails,
+                       ui.commands,
+                       frame.particles};
         }
     };
 
@@ -394,7 +410,8 @@ int PlaySession(const Options& options, double firstFrame) {
             [&](int frame) {
                 const int64_t end = NowNs();
                 record(start, end, end, ProcessCpuMs() - cpu, bench::AllocationCount() - allocations);
-                if (frame == options.frames && !options.screenshot.empty()) renderer.Screenshot(options.screenshot);
+                if (frame == options.frames && !options.screenshot.empty())
+                    renderer.Screenshot(options.screenshot);
             });
     } else {
         for (int frame = 1; frame <= options.frames; ++frame) {
@@ -433,17 +450,19 @@ int PlaySession(const Options& options, double firstFrame) {
     Line("instances", s.instances);
     Line("heap allocations", s.allocations);
     PrintWorstFrames(s);
-    std::printf("  most draw calls: #%d %d = 1 backdrop + %d opaque batches + %d transparent batches + %d trails + "
-                "%d UI (%d particles)\n",
-                busiest.frame, busiest.draws, busiest.opaque, busiest.transparent, busiest.trails, busiest.ui,
-                busiest.particles);
+    std::printf(
+        "  most draw calls: #%d %d = 1 backdrop + %d opaque batches + %d transparent batches + %d trails + "
+        "%d UI (%d particles)\n",
+        busiest.frame, busiest.draws, busiest.opaque, busiest.transparent, busiest.trails, busiest.ui,
+        busiest.particles);
 
     // Back to back, a frame's whole time must sit well inside the budget. Paced, the swap waits are
     // not ours to time, so the verdict is on the rhythm: frames one budget apart, none dropped.
     bool fast = false;
     if (options.paced) {
         const double interval = Percentile(s.interval, 0.5);
-        fast = std::abs(interval - BUDGET_MS) <= PACED_TOLERANCE_MS && Percentile(s.interval, 0.99) < 2.0 * BUDGET_MS;
+        fast = std::abs(interval - BUDGET_MS) <= PACED_TOLERANCE_MS &&
+               Percentile(s.interval, 0.99) < 2.0 * BUDGET_MS;
     } else {
         fast = Percentile(s.total, 0.5) <= MEDIAN_TARGET_MS && Percentile(s.total, 0.99) < BUDGET_MS;
     }
@@ -451,13 +470,17 @@ int PlaySession(const Options& options, double firstFrame) {
     const bool measured = options.startups > 0;
     const bool quick = firstFrame >= 0.0 && firstFrame < FIRST_FRAME_TARGET_MS;
     if (options.paced)
-        std::printf("targets: 60 fps %s (median interval %.1f +- %.1f, p99 < %.1f ms), ", fast ? "met" : "MISSED",
-                    BUDGET_MS, PACED_TOLERANCE_MS, 2.0 * BUDGET_MS);
+        std::printf("targets: 60 fps %s (median interval %.1f +- %.1f, p99 < %.1f ms), ",
+                    fast ? "met" : "MISSED", BUDGET_MS, PACED_TOLERANCE_MS, 2.0 * BUDGET_MS);
     else
         std::printf("targets: frame time %s (median <= %.1f, p99 < %.1f ms), ", fast ? "met" : "MISSED",
                     MEDIAN_TARGET_MS, BUDGET_MS);
-    std::printf("draw calls %s (<= %d), first frame %s (< %.0f ms)\n", few ? "met" : "MISSED", DRAW_CALL_LIMIT,
-                !measured ? "not measured" : quick ? "met" : "MISSED", FIRST_FRAME_TARGET_MS);
+    std::printf("draw calls %s (<= %d), first frame %s (< %.0f ms)\n", few ? "met" : "MISSED",
+                DRAW_CALL_LIMIT,
+                !measured ? "not measured"
+                : quick   ? "met"
+                          : "MISSED",
+                FIRST_FRAME_TARGET_MS);
     return fast && few && (quick || !measured) ? 0 : 1;
 }
 
@@ -468,7 +491,8 @@ int main(int argc, char** argv) {
     if (options.startupChild) return RunStartupChild(options);
     if (!engine::DisplayAvailable()) {
         // Skipped, not failed: scripts/bench.sh runs every benchmark, with or without a display.
-        std::printf("window_bench: skipped, no display; run it under xvfb-run -a -s \"-screen 0 540x960x24\"\n");
+        std::printf(
+            "window_bench: skipped, no display; run it under xvfb-run -a -s \"-screen 0 540x960x24\"\n");
         return 0;
     }
     // The game logs as it plays (formatting included in the frame), but not to this console.

@@ -342,8 +342,7 @@ void GlRenderer::Impl::SetFrameUniforms(const ViewState& view, int viewportHeigh
     // The camera is orthographic: behind any point below the fade's end (seen from above) there is
     // only more of the same backdrop, so surfaces there need not be drawn. Seen from below they
     // would hide what is above, so nothing is clipped then.
-    const float clipY =
-        fade && view.cameraForward.y < 0.0f ? view.fadeStartY - view.fadeDepth : NO_CLIP_Y;
+    const float clipY = fade && view.cameraForward.y < 0.0f ? view.fadeStartY - view.fadeDepth : NO_CLIP_Y;
     for (int v = 0; v < MESH_VARIANTS; ++v) {
         const MeshProgram& p = meshes[v];
         const bool lit = v >= MeshVariant(true, false);

@@ -42,7 +42,8 @@ std::vector<MipLevel> BuildMipChain(const std::vector<uint8_t>& pixels, int widt
     for (size_t i = 1; i < levels.size(); ++i) {
         const MipLevel& from = levels[i - 1];
         const uint8_t* src = i == 1 ? pixels.data() : scratch.data() + from.offset;
-        Halve(src, from.width, from.height, scratch.data() + levels[i].offset, levels[i].width, levels[i].height);
+        Halve(src, from.width, from.height, scratch.data() + levels[i].offset, levels[i].width,
+              levels[i].height);
     }
     return levels;
 }

@@ -5,7 +5,8 @@
 // tiles is one draw. Opaque batches come first, sorted by key, their instances near to far;
 // transparent renderers follow, far to near. A particle system sorts as one renderer, at the middle
 // of its particles, as a component engine sorts it, with its own particles far to near: two bursts
-// at one spot are two draws, not one per particle where their depths interleave. Capacity is reserved up front; a steady frame allocates nothing.
+// at one spot are two draws, not one per particle where their depths interleave. Capacity is reserved up
+// front; a steady frame allocates nothing.
 #include <cstdint>
 #include <vector>
 

@@ -124,7 +124,7 @@ struct DiamondConfig {
 struct ColorPatternConfig {
     bool enabled = false;
     std::vector<engine::Pattern> patterns;
-    float alpha = 0.0f;  // how strongly a mark shows over its colour, 0..1
+    float alpha = 0.0f;    // how strongly a mark shows over its colour, 0..1
     int marksPerFace = 0;  // pattern repeats across one face of a wall: 1, 2 or 4
 };
 
@@ -133,7 +133,7 @@ struct LightingConfig {
     float sunYaw = 0.0f;    // degrees about the vertical the light travels towards
     float sunPitch = 0.0f;  // degrees below the horizon it comes down at
     glm::vec3 sunColor{1.0f};
-    float sunIntensity = 0.0f;  // on top of the ambient light
+    float sunIntensity = 0.0f;      // on top of the ambient light
     glm::vec3 ambientSky{0.0f};     // faces pointing up
     glm::vec3 ambientGround{0.0f};  // faces pointing down
     float fadeStartY = 0.0f;        // lit surfaces below this height fade into the backdrop...

@@ -215,15 +215,16 @@ DiamondConfig ReadDiamond(ConfigReader r) {
 // One mark for every palette colour a wall or gate can wear (indices 1 .. palette size - 1).
 ColorPatternConfig ReadColorPatterns(ConfigReader r, size_t paletteColors) {
     static const std::pair<const char*, engine::Pattern> NAMES[] = {
-        {"Stripes", engine::Pattern::Stripes}, {"Dots", engine::Pattern::Dots},
+        {"Stripes", engine::Pattern::Stripes},   {"Dots", engine::Pattern::Dots},
         {"Chevrons", engine::Pattern::Chevrons}, {"Checker", engine::Pattern::Checker},
-        {"Rings", engine::Pattern::Rings},     {"Cross", engine::Pattern::Cross},
+        {"Rings", engine::Pattern::Rings},       {"Cross", engine::Pattern::Cross},
     };
     ColorPatternConfig c;
     c.enabled = r.Bool("enabled");
     c.alpha = r.Float("alpha", 0.0f, 1.0f);
     c.marksPerFace = r.Int("marksPerFace", 1, 4);
-    if (c.marksPerFace == 3) r.Fail("marksPerFace", "must be 1, 2 or 4 (the pattern must tile across a face)");
+    if (c.marksPerFace == 3)
+        r.Fail("marksPerFace", "must be 1, 2 or 4 (the pattern must tile across a face)");
     const nlohmann::json& list = r.Value("patterns");
     if (!list.is_array()) r.Fail("patterns", "must be a list of pattern names");
     for (size_t i = 0; i < list.size(); ++i) {
@@ -243,8 +244,8 @@ ColorPatternConfig ReadColorPatterns(ConfigReader r, size_t paletteColors) {
     for (size_t i = 0; i < c.patterns.size(); ++i)
         for (size_t j = 0; j < i; ++j)
             if (c.patterns[i] == c.patterns[j] && i + 1 < paletteColors)
-                r.Fail("patterns", "gives two palette colours the same pattern (entries " + std::to_string(j) +
-                                       " and " + std::to_string(i) + ")");
+                r.Fail("patterns", "gives two palette colours the same pattern (entries " +
+                                       std::to_string(j) + " and " + std::to_string(i) + ")");
     r.Finish();
     return c;
 }
@@ -376,7 +377,8 @@ SceneConfig Read(const nlohmann::json& json) {
     c.BrokenWall = ReadBrokenWall(top.Object("BrokenWall"));
     c.ColorGate = ReadGate(top.Object("ColorGate"));
     c.Diamond = ReadDiamond(top.Object("Diamond"));
-    c.ColorPatterns = ReadColorPatterns(top.Object("ColorPatterns"), c.GeneratorSettings.ColorWallColors.size());
+    c.ColorPatterns =
+        ReadColorPatterns(top.Object("ColorPatterns"), c.GeneratorSettings.ColorWallColors.size());
     c.Camera = ReadCamera(top.Object("Camera"));
     c.Lighting = ReadLighting(top.Object("Lighting"));
     c.GradientBackground = ReadBackdrop(top.Object("GradientBackground"));

@@ -59,7 +59,8 @@ engine::Texture PatternTexture(engine::Pattern pattern, float alpha, int marksPe
     engine::Texture t(full.Name(), PATTERN_TEXTURE_SIZE, PATTERN_TEXTURE_SIZE);
     float strongest = 0.0f;
     for (int y = 0; y < PATTERN_TEXTURE_SIZE; ++y)
-        for (int x = 0; x < PATTERN_TEXTURE_SIZE; ++x) strongest = std::max(strongest, full.Pixel(x, y).a / 255.0f);
+        for (int x = 0; x < PATTERN_TEXTURE_SIZE; ++x)
+            strongest = std::max(strongest, full.Pixel(x, y).a / 255.0f);
     const float scale = strongest > 0.0f ? alpha / strongest : 0.0f;
     for (int y = 0; y < PATTERN_TEXTURE_SIZE; ++y)
         for (int x = 0; x < PATTERN_TEXTURE_SIZE; ++x) {
@@ -97,7 +98,8 @@ std::vector<const engine::Texture*> PalettePatternTextures(engine::RenderResourc
     if (!config.enabled) return patterns;
     patterns.push_back(nullptr);  // white carries no mark
     for (size_t index = 1; index < paletteColors && index - 1 < config.patterns.size(); ++index)
-        patterns.push_back(&resources.AddTexture(PatternTexture(config.patterns[index - 1], config.alpha, config.marksPerFace)));
+        patterns.push_back(&resources.AddTexture(
+            PatternTexture(config.patterns[index - 1], config.alpha, config.marksPerFace)));
     return patterns;
 }
 
@@ -107,8 +109,9 @@ SceneMaterials MakeSceneMaterials(engine::RenderResources& resources, const Scen
     SceneMaterials m;
     m.ground = &Lit(resources, "Ground", config.Ground.color);
     if (config.Ground.edgeWidth > 0.0f && config.Ground.edgeColor.a > 0.0f)
-        m.ground->SetTexture(engine::Material::MAIN_TEX,
-                             &resources.AddTexture(SeamTexture(config.Ground.edgeColor, config.Ground.edgeWidth)));
+        m.ground->SetTexture(
+            engine::Material::MAIN_TEX,
+            &resources.AddTexture(SeamTexture(config.Ground.edgeColor, config.Ground.edgeWidth)));
     m.wall = &Lit(resources, "Wall", config.BaseWall.color);
     // A colour wall shows its generated colour and mark, set on its own instance at every placement;
     // the texture slot exists from the start so a placement only changes it.
@@ -126,7 +129,8 @@ SceneMaterials MakeSceneMaterials(engine::RenderResources& resources, const Scen
     m.backdrop = &resources.Materials().Create("Backdrop", engine::ShaderKind::Gradient);
     m.backdrop->SetColor(engine::Material::COLOR, config.GradientBackground.TopColors.front());
     m.backdrop->SetColor(engine::Material::COLOR2, config.GradientBackground.BottomColors.front());
-    m.sparkle = &resources.Materials().Create(SPARKLE_MATERIAL, engine::ShaderKind::Particle, engine::BlendMode::Alpha);
+    m.sparkle = &resources.Materials().Create(SPARKLE_MATERIAL, engine::ShaderKind::Particle,
+                                              engine::BlendMode::Alpha);
     m.sparkle->SetColor(engine::Material::BASE_COLOR, glm::vec4(1.0f));
     m.sparkle->SetTexture(engine::Material::MAIN_TEX, &resources.AddTexture(SparkleTexture()));
     for (size_t i = 0; i < config.Diamond.DiamondValues.size(); ++i) {
@@ -136,8 +140,8 @@ SceneMaterials MakeSceneMaterials(engine::RenderResources& resources, const Scen
     for (const engine::Texture& t :
          resources.CrackStages(config.BrokenWall.crackSeed, config.BrokenWall.crackTextures))
         m.crackTextures.push_back(&t);
-    m.palettePatterns =
-        PalettePatternTextures(resources, config.ColorPatterns, config.GeneratorSettings.ColorWallColors.size());
+    m.palettePatterns = PalettePatternTextures(resources, config.ColorPatterns,
+                                               config.GeneratorSettings.ColorWallColors.size());
     return m;
 }
 

@@ -23,8 +23,8 @@ struct SceneMaterials {
     engine::Material* wall = nullptr;
     engine::Material* colorWall = nullptr;  // "_MainTex" is each wall's palette mark
     engine::Material* brokenWall = nullptr;
-    engine::Material* crack = nullptr;     // the crack overlay: its "_MainTex" is set per crack
-    engine::Material* fragment = nullptr;  // the burst pieces
+    engine::Material* crack = nullptr;      // the crack overlay: its "_MainTex" is set per crack
+    engine::Material* fragment = nullptr;   // the burst pieces
     engine::Material* gatePanel = nullptr;  // "_MainTex" is each gate's palette mark
     engine::Material* shutter = nullptr;
     engine::Material* ball = nullptr;

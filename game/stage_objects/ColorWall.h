@@ -14,10 +14,11 @@ namespace game {
 
 class ColorWall : public BaseWall {
   public:
-    Sound ChangeColorSound;  // designer-set: the ball took the wall's colour
+    Sound ChangeColorSound;    // designer-set: the ball took the wall's colour
     PalettePatterns Patterns;  // designer-set: the mark of each palette index, shown on the body
 
-    void Inject(const WallParams& param) override;  // base, then the wall colour (and its mark) on ball and body
+    void Inject(
+        const WallParams& param) override;  // base, then the wall colour (and its mark) on ball and body
 
     void Awake() override;  // kind Color; takes its renderer's own material
     void OnTriggerEnter(engine::SceneObject& other) override;

@@ -51,7 +51,8 @@ class GlPasses : public ::testing::Test {
         return *camera;
     }
 
-    engine::MeshRenderer& Add(const engine::Mesh& mesh, engine::Material& m, glm::vec3 position, glm::vec3 scale) {
+    engine::MeshRenderer& Add(const engine::Mesh& mesh, engine::Material& m, glm::vec3 position,
+                              glm::vec3 scale) {
         engine::SceneObject& o = runtime->GetScene().CreateObject("Thing");
         o.GetTransform().SetLocalPosition(position);
         o.GetTransform().SetLocalScale(scale);

@@ -51,10 +51,10 @@ TEST(MipChainTest, EachTexelIsTheRoundedMeanOfTheBlockItCovers) {
     const std::vector<MipLevel> levels = BuildMipChain(px, 4, 2, scratch);
     ASSERT_EQ(levels.size(), 3u);
     const uint8_t* one = scratch.data() + levels[1].offset;  // 2 x 1
-    EXPECT_EQ(one[0], 128);                                 // (255 + 255 + 0 + 0 + 2) / 4
+    EXPECT_EQ(one[0], 128);                                  // (255 + 255 + 0 + 0 + 2) / 4
     EXPECT_EQ(one[2], 128);
     EXPECT_EQ(one[3], 255);
-    EXPECT_EQ(one[7], 1);  // three quarters: rounded, not truncated to 0
+    EXPECT_EQ(one[7], 1);                                    // three quarters: rounded, not truncated to 0
     const uint8_t* two = scratch.data() + levels[2].offset;  // 1 x 1, from level 1, not the image
     EXPECT_EQ(two[0], 64);                                   // (128 + 0 + 128 + 0 + 2) / 4
     EXPECT_EQ(two[3], 128);                                  // (255 + 1 + 255 + 1 + 2) / 4

@@ -73,7 +73,8 @@ TEST_F(RenderQueueTest, OpaqueInstancesOfABatchDrawNearToFar) {
     for (size_t b = 0; b < 2; ++b) {
         const Batch& batch = q.Batches()[b];
         for (uint32_t i = 1; i < batch.count; ++i)
-            EXPECT_LT(q.Instances()[batch.first + i - 1].model[3].z, q.Instances()[batch.first + i].model[3].z)
+            EXPECT_LT(q.Instances()[batch.first + i - 1].model[3].z,
+                      q.Instances()[batch.first + i].model[3].z)
                 << "batch " << b << ", instance " << i;
     }
 }
@@ -169,7 +170,8 @@ TEST_F(RenderQueueTest, ParticleSystemsSortAsWholesFarToNearEvenWhereTheirPartic
     const ParticleSystem& farther = burst(&sparks, 1.6f, 0.8f);
     float nearerDeepest = -1e9f, fartherShallowest = 1e9f;
     for (const Particle& p : nearer.Particles()) nearerDeepest = std::max(nearerDeepest, p.position.z);
-    for (const Particle& p : farther.Particles()) fartherShallowest = std::min(fartherShallowest, p.position.z);
+    for (const Particle& p : farther.Particles())
+        fartherShallowest = std::min(fartherShallowest, p.position.z);
     ASSERT_GT(nearerDeepest, fartherShallowest) << "the bursts' particles should interleave in depth";
     Material& fading = resources.Materials().Create("Fading", ShaderKind::Lit);
     fading.SetColor(Material::BASE_COLOR, glm::vec4(1, 1, 1, 0.5f));

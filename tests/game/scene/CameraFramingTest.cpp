@@ -26,10 +26,10 @@ namespace {
 
 // Viewport fractions (0..1 from the bottom left) the road must keep to.
 struct SafeArea {
-    float side;      // margin at the left and right edges
-    float bottom;    // margin at the bottom edge
-    float top;       // highest a point may sit: the score is drawn above it
-    float wallTop;   // the far wall may reach further up, under the score
+    float side;     // margin at the left and right edges
+    float bottom;   // margin at the bottom edge
+    float top;      // highest a point may sit: the score is drawn above it
+    float wallTop;  // the far wall may reach further up, under the score
 };
 constexpr SafeArea SAFE{0.04f, 0.04f, 0.80f, 0.94f};
 
@@ -43,8 +43,8 @@ struct Worst {
 };
 
 float MarginIn(const glm::vec3& viewport, float top) {
-    return std::min({viewport.x - SAFE.side, 1.0f - SAFE.side - viewport.x, viewport.y - SAFE.bottom,
-                     top - viewport.y});
+    return std::min(
+        {viewport.x - SAFE.side, 1.0f - SAFE.side - viewport.x, viewport.y - SAFE.bottom, top - viewport.y});
 }
 
 void Note(Worst& worst, const glm::vec3& viewport, float top, float aspect, const std::string& what,
@@ -60,7 +60,8 @@ void Note(Worst& worst, const glm::vec3& viewport, float top, float aspect, cons
 
 // Where a point shows on a screen of the given aspect once the camera's size is fitted to it
 // (FitToScreen scales the view about its centre).
-glm::vec3 SeenOn(const engine::Camera& camera, const CameraConfig& config, const glm::vec3& world, float aspect) {
+glm::vec3 SeenOn(const engine::Camera& camera, const CameraConfig& config, const glm::vec3& world,
+                 float aspect) {
     glm::vec3 v = camera.WorldToViewportPoint(world, aspect);
     const float widen = FitToScreen(1.0f, config, aspect);
     v.x = 0.5f + (v.x - 0.5f) / widen;
@@ -86,8 +87,8 @@ TEST_P(CameraFraming, KeepsTheBallTheJunctionAndTheNextWallOnAPhoneScreen) {
     app::AutoplayBot bot(game, runtime.GetInput(), runtime.Loop(), GetParam(), 0.0);
 
     const engine::Camera& camera = game.MainCamera();
-    const float glideFrames = (config.Camera.timeToMoveCamera + config.Camera.Duration * 2.0f) /
-                              GameRuntime::FRAME_SECONDS;
+    const float glideFrames =
+        (config.Camera.timeToMoveCamera + config.Camera.Duration * 2.0f) / GameRuntime::FRAME_SECONDS;
     Worst ball, junction, wall;
     int64_t settledSince = 0;
     const void* lastStage = nullptr;  // the newest stage, by its tiles
@@ -111,8 +112,8 @@ TEST_P(CameraFraming, KeepsTheBallTheJunctionAndTheNextWallOnAPhoneScreen) {
             Note(ball, SeenOn(camera, c, ballAt, aspect), SAFE.top, aspect, "the ball", frame);
             Note(junction, SeenOn(camera, c, junctionAt, aspect), SAFE.top, aspect, "the junction", frame);
             if (frame - settledSince > static_cast<int64_t>(glideFrames))
-                Note(wall, SeenOn(camera, c, wallAt, aspect), SAFE.wallTop, aspect, "the next stretch's far wall",
-                     frame);
+                Note(wall, SeenOn(camera, c, wallAt, aspect), SAFE.wallTop, aspect,
+                     "the next stretch's far wall", frame);
         }
     });
     ASSERT_GT(checkedFrames, 3000) << "the bot hardly played";

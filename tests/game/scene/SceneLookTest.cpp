@@ -104,7 +104,8 @@ TEST_F(SceneLook, ColourWallsAndGatesWearTheMarkOfTheirPaletteColour) {
         const std::string name = what + " of colour index " + std::to_string(index);
         // White and grey read apart by their lightness alone: only palette colours carry a mark.
         const bool palette = index >= 1 && static_cast<size_t>(index) < paletteColors;
-        if (palette != (mark != nullptr) && wrong.empty()) wrong = name + (palette ? " has no mark" : " has a mark");
+        if (palette != (mark != nullptr) && wrong.empty())
+            wrong = name + (palette ? " has no mark" : " has a mark");
         auto [it, first] = markOf.emplace(index, mark);
         if (!first && it->second != mark && wrong.empty()) wrong = name + " wears another colour's mark";
     };
@@ -112,7 +113,8 @@ TEST_F(SceneLook, ColourWallsAndGatesWearTheMarkOfTheirPaletteColour) {
         paletteColors = game.Config().GeneratorSettings.ColorWallColors.size();
         for (ColorWall* wall : OnTheRoad<ColorWall>())
             expectMark(wall->GetColorIndex().Index, Mark(wall->Object()), "a colour wall");
-        for (ColorGate* gate : OnTheRoad<ColorGate>()) expectMark(gate->param.ColorIndex, Mark(*gate->Gate), "a gate");
+        for (ColorGate* gate : OnTheRoad<ColorGate>())
+            expectMark(gate->param.ColorIndex, Mark(*gate->Gate), "a gate");
         for (BaseWall* wall : OnTheRoad<BaseWall>())
             if (wall->GetType() == WallType::Normal && Mark(wall->Object()) && wrong.empty())
                 wrong = "a plain wall wears a mark";

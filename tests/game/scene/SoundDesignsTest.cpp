@@ -79,7 +79,8 @@ TEST_F(ShippedSounds, BouncesSitUnderTheCuesThatReward) {
     for (const SoundRef& bounce : config.SoundComponent.TouchPlayer)
         loudestBounce = std::max(loudestBounce, Loudness(bounce));
     EXPECT_LT(loudestBounce, Loudness(config.SoundComponent.PassRoad.S));
-    for (const PitchedSoundRef& combo : config.SoundComponent.Combo) EXPECT_LT(loudestBounce, Loudness(combo.S));
+    for (const PitchedSoundRef& combo : config.SoundComponent.Combo)
+        EXPECT_LT(loudestBounce, Loudness(combo.S));
     EXPECT_LT(loudestBounce, Loudness(config.Diamond.GetCoin));
 }
 
@@ -99,7 +100,8 @@ TEST_F(ShippedSounds, GiveEveryCueItsOwnDesign) {
 TEST_F(ShippedSounds, ClimbWithEveryArrivalOfAStreak) {
     const std::vector<float>& pass = config.SoundComponent.PassRoad.Pitches;
     ASSERT_GT(pass.size(), 1u);
-    EXPECT_EQ(std::adjacent_find(pass.begin(), pass.end(), [](float a, float b) { return b <= a; }), pass.end())
+    EXPECT_EQ(std::adjacent_find(pass.begin(), pass.end(), [](float a, float b) { return b <= a; }),
+              pass.end())
         << "the pass-road pitches rise from one arrival to the next";
 
     engine::AudioLibrary clips;
