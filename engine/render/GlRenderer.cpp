@@ -79,6 +79,8 @@ struct GpuTexture {
 
 struct MeshProgram {
     GLuint id = 0;
+    bool tried = false;          // linked, or refused, already
+    uint64_t uniformsFrame = 0;  // the frame whose view its uniforms hold
     GLint viewProjection = -1, clipY = -1, texture = -1;
     GLint lightDirection = -1, lightColor = -1, ambientSky = -1, ambientGround = -1;
     GLint backdropTop = -1, backdropBottom = -1, invViewportHeight = -1, fadeStartY = -1, invFadeDepth = -1;
@@ -95,6 +97,13 @@ constexpr int MeshVariant(bool lit, bool textured) {
 }
 // A clip height below everything: nothing is clipped.
 constexpr float NO_CLIP_Y = -1e30f;
+// GLES and WebGL have no user clip planes: there every surface is drawn, the ones below the fade's
+// end in the backdrop's colour, which they have melted into by then anyway.
+#ifdef GL_CLIP_DISTANCE0
+constexpr bool HAS_CLIP_DISTANCE = true;
+#else
+constexpr bool HAS_CLIP_DISTANCE = false;
+#endif
 
 void SetBlend(BlendMode blend) {
     if (blend == BlendMode::Opaque) {
@@ -112,12 +121,18 @@ void SetBlend(BlendMode blend) {
 
 struct GlRenderer::Impl {
     bool ready = false;
+    bool clipDistance = false;  // the mesh shaders clip at the fade's end
     MeshProgram meshes[MESH_VARIANTS];
     GLuint currentProgram = 0;
     GLuint backdrop = 0;
     GLint backdropTop = -1, backdropBottom = -1;
     GLuint trail = 0;
+    bool trailTried = false;
     GLint trailViewProjection = -1;
+    // The frame being drawn, for the uniforms of programs first used in it.
+    uint64_t frame = 0;
+    const ViewState* view = nullptr;
+    int viewportHeight = 1;
     GLuint emptyVao = 0;
     GLuint instanceBuffer = 0;
     size_t instanceCapacity = 0;  // bytes
@@ -130,40 +145,31 @@ struct GlRenderer::Impl {
 
     bool Build();
     void Release();
+    bool LinkMesh(int variant);
+    bool LinkTrail();
     const GpuMesh& Upload(const Mesh& mesh);
     GLuint Bind(const Texture& texture);
     void UploadInstances(const std::vector<InstanceData>& instances);
-    void SetFrameUniforms(const ViewState& view, int viewportHeight);
+    // Binds the variant, linked on its first use, with this frame's uniforms; false when it was refused.
+    bool UseMesh(int variant);
+    void SetMeshUniforms(const MeshProgram& program, bool lit);
+    void SetClipping(bool on);
     void UseProgram(GLuint program);
     void DrawBatch(const Batch& batch);
     void DrawTrails(const RenderQueue& queue);
     void DrawBackdrop(const ViewState& view);
 };
 
+// Only what nearly every picture needs is linked at start-up, which is enough to learn that a driver
+// refuses the shaders; the other programs link the first time something is drawn with them. With a
+// cold shader cache each link costs milliseconds that the first frame need not wait for.
 bool GlRenderer::Impl::Build() {
-    for (int v = 0; v < MESH_VARIANTS; ++v) {
-        MeshProgram& p = meshes[v];
-        p.id = Link(glsl::MESH_VERTEX, glsl::MESH_FRAGMENT, MESH_LABELS[v], MESH_DEFINES[v]);
-        if (!p.id) return false;
-        p.viewProjection = glGetUniformLocation(p.id, "uViewProjection");
-        p.clipY = glGetUniformLocation(p.id, "uClipY");
-        p.texture = glGetUniformLocation(p.id, "uTexture");
-        p.lightDirection = glGetUniformLocation(p.id, "uLightDirection");
-        p.lightColor = glGetUniformLocation(p.id, "uLightColor");
-        p.ambientSky = glGetUniformLocation(p.id, "uAmbientSky");
-        p.ambientGround = glGetUniformLocation(p.id, "uAmbientGround");
-        p.backdropTop = glGetUniformLocation(p.id, "uBackdropTop");
-        p.backdropBottom = glGetUniformLocation(p.id, "uBackdropBottom");
-        p.invViewportHeight = glGetUniformLocation(p.id, "uInvViewportHeight");
-        p.fadeStartY = glGetUniformLocation(p.id, "uFadeStartY");
-        p.invFadeDepth = glGetUniformLocation(p.id, "uInvFadeDepth");
-    }
+    clipDistance = HAS_CLIP_DISTANCE;
+    if (!LinkMesh(MeshVariant(true, false))) return false;
     backdrop = Link(glsl::BACKDROP_VERTEX, glsl::BACKDROP_FRAGMENT, "backdrop");
-    trail = Link(glsl::TRAIL_VERTEX, glsl::TRAIL_FRAGMENT, "trail");
-    if (!backdrop || !trail) return false;
+    if (!backdrop) return false;
     backdropTop = glGetUniformLocation(backdrop, "uTop");
     backdropBottom = glGetUniformLocation(backdrop, "uBottom");
-    trailViewProjection = glGetUniformLocation(trail, "uViewProjection");
 
     glGenVertexArrays(1, &emptyVao);
     glGenBuffers(1, &instanceBuffer);
@@ -179,6 +185,35 @@ bool GlRenderer::Impl::Build() {
                           reinterpret_cast<void*>(offsetof(TrailVertex, color)));
     glBindVertexArray(0);
     return true;
+}
+
+bool GlRenderer::Impl::LinkMesh(int variant) {
+    MeshProgram& p = meshes[variant];
+    if (p.tried) return p.id != 0;
+    p.tried = true;
+    p.id = Link(glsl::MESH_VERTEX, glsl::MESH_FRAGMENT, MESH_LABELS[variant], MESH_DEFINES[variant]);
+    if (!p.id) return false;
+    p.viewProjection = glGetUniformLocation(p.id, "uViewProjection");
+    p.clipY = glGetUniformLocation(p.id, "uClipY");
+    p.texture = glGetUniformLocation(p.id, "uTexture");
+    p.lightDirection = glGetUniformLocation(p.id, "uLightDirection");
+    p.lightColor = glGetUniformLocation(p.id, "uLightColor");
+    p.ambientSky = glGetUniformLocation(p.id, "uAmbientSky");
+    p.ambientGround = glGetUniformLocation(p.id, "uAmbientGround");
+    p.backdropTop = glGetUniformLocation(p.id, "uBackdropTop");
+    p.backdropBottom = glGetUniformLocation(p.id, "uBackdropBottom");
+    p.invViewportHeight = glGetUniformLocation(p.id, "uInvViewportHeight");
+    p.fadeStartY = glGetUniformLocation(p.id, "uFadeStartY");
+    p.invFadeDepth = glGetUniformLocation(p.id, "uInvFadeDepth");
+    return true;
+}
+
+bool GlRenderer::Impl::LinkTrail() {
+    if (trailTried) return trail != 0;
+    trailTried = true;
+    trail = Link(glsl::TRAIL_VERTEX, glsl::TRAIL_FRAGMENT, "trail");
+    if (trail) trailViewProjection = glGetUniformLocation(trail, "uViewProjection");
+    return trail != 0;
 }
 
 void GlRenderer::Impl::Release() {
@@ -197,6 +232,8 @@ void GlRenderer::Impl::Release() {
     currentProgram = 0;
     if (backdrop) glDeleteProgram(backdrop);
     if (trail) glDeleteProgram(trail);
+    backdrop = trail = 0;
+    trailTried = false;
     if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
     if (trailVao) glDeleteVertexArrays(1, &trailVao);
     if (instanceBuffer) glDeleteBuffers(1, &instanceBuffer);
@@ -279,6 +316,8 @@ void GlRenderer::Impl::UploadInstances(const std::vector<InstanceData>& instance
 }
 
 void GlRenderer::Impl::DrawBatch(const Batch& batch) {
+    const bool lit = batch.key.kind == ShaderKind::Lit;
+    if (!UseMesh(MeshVariant(lit, batch.key.texture != nullptr))) return;
     const GpuMesh& gpu = Upload(*batch.key.mesh);
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
@@ -289,8 +328,6 @@ void GlRenderer::Impl::DrawBatch(const Batch& batch) {
     glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
                           reinterpret_cast<void*>(base + offsetof(InstanceData, color)));
 
-    const bool lit = batch.key.kind == ShaderKind::Lit;
-    UseProgram(meshes[MeshVariant(lit, batch.key.texture != nullptr)].id);
     if (batch.key.texture) Bind(*batch.key.texture);
     // Lit meshes are closed: their back faces never show. Quads and overlays are seen from both sides.
     if (lit)
@@ -303,7 +340,7 @@ void GlRenderer::Impl::DrawBatch(const Batch& batch) {
 
 void GlRenderer::Impl::DrawTrails(const RenderQueue& queue) {
     const auto& vertices = queue.TrailVertices();
-    if (queue.Trails().empty()) return;
+    if (queue.Trails().empty() || !LinkTrail()) return;
     size_t bytes = vertices.size() * sizeof(TrailVertex);
     glBindBuffer(GL_ARRAY_BUFFER, trailBuffer);
     if (bytes > trailCapacity) trailCapacity = bytes * 2;
@@ -336,31 +373,50 @@ void GlRenderer::Impl::UseProgram(GLuint program) {
     glUseProgram(program);
 }
 
-void GlRenderer::Impl::SetFrameUniforms(const ViewState& view, int viewportHeight) {
-    const glm::mat4 vp = view.projection * view.view;
-    const bool fade = view.fadeDepth > 0.0f;
+bool GlRenderer::Impl::UseMesh(int variant) {
+    if (!LinkMesh(variant)) return false;
+    MeshProgram& p = meshes[variant];
+    UseProgram(p.id);
+    if (p.uniformsFrame != frame) {
+        p.uniformsFrame = frame;
+        SetMeshUniforms(p, variant >= MeshVariant(true, false));
+    }
+    return true;
+}
+
+void GlRenderer::Impl::SetMeshUniforms(const MeshProgram& p, bool lit) {
+    const ViewState& v = *view;
+    const glm::mat4 vp = v.projection * v.view;
+    const bool fade = v.fadeDepth > 0.0f;
     // The camera is orthographic: behind any point below the fade's end (seen from above) there is
     // only more of the same backdrop, so surfaces there need not be drawn. Seen from below they
     // would hide what is above, so nothing is clipped then.
-    const float clipY = fade && view.cameraForward.y < 0.0f ? view.fadeStartY - view.fadeDepth : NO_CLIP_Y;
-    for (int v = 0; v < MESH_VARIANTS; ++v) {
-        const MeshProgram& p = meshes[v];
-        const bool lit = v >= MeshVariant(true, false);
-        UseProgram(p.id);
-        glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(vp));
-        glUniform1f(p.clipY, lit ? clipY : NO_CLIP_Y);
-        glUniform1i(p.texture, 0);
-        if (!lit) continue;
-        glUniform3fv(p.lightDirection, 1, glm::value_ptr(view.lightDirection));
-        glUniform3fv(p.lightColor, 1, glm::value_ptr(view.lightColor));
-        glUniform3fv(p.ambientSky, 1, glm::value_ptr(view.ambientSky));
-        glUniform3fv(p.ambientGround, 1, glm::value_ptr(view.ambientGround));
-        glUniform4fv(p.backdropTop, 1, glm::value_ptr(view.backdropTop));
-        glUniform4fv(p.backdropBottom, 1, glm::value_ptr(view.backdropBottom));
-        glUniform1f(p.invViewportHeight, 1.0f / static_cast<float>(viewportHeight > 0 ? viewportHeight : 1));
-        glUniform1f(p.fadeStartY, view.fadeStartY);
-        glUniform1f(p.invFadeDepth, fade ? 1.0f / view.fadeDepth : 0.0f);
-    }
+    const float clipY = fade && v.cameraForward.y < 0.0f ? v.fadeStartY - v.fadeDepth : NO_CLIP_Y;
+    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(vp));
+    glUniform1f(p.clipY, lit ? clipY : NO_CLIP_Y);
+    glUniform1i(p.texture, 0);
+    if (!lit) return;
+    glUniform3fv(p.lightDirection, 1, glm::value_ptr(v.lightDirection));
+    glUniform3fv(p.lightColor, 1, glm::value_ptr(v.lightColor));
+    glUniform3fv(p.ambientSky, 1, glm::value_ptr(v.ambientSky));
+    glUniform3fv(p.ambientGround, 1, glm::value_ptr(v.ambientGround));
+    glUniform4fv(p.backdropTop, 1, glm::value_ptr(v.backdropTop));
+    glUniform4fv(p.backdropBottom, 1, glm::value_ptr(v.backdropBottom));
+    glUniform1f(p.invViewportHeight, 1.0f / static_cast<float>(viewportHeight));
+    glUniform1f(p.fadeStartY, v.fadeStartY);
+    glUniform1f(p.invFadeDepth, fade ? 1.0f / v.fadeDepth : 0.0f);
+}
+
+void GlRenderer::Impl::SetClipping(bool on) {
+#ifdef GL_CLIP_DISTANCE0
+    if (!clipDistance) return;
+    if (on)
+        glEnable(GL_CLIP_DISTANCE0);
+    else
+        glDisable(GL_CLIP_DISTANCE0);
+#else
+    (void)on;
+#endif
 }
 
 GlRenderer::GlRenderer(RenderRegistry& registry, RenderResources& resources)
@@ -428,15 +484,17 @@ void GlRenderer::Submit(const RenderQueue& queue) {
     glCullFace(GL_BACK);
 
     gl.UploadInstances(queue.Instances());
-    gl.SetFrameUniforms(view, ViewportHeight());
+    ++gl.frame;
+    gl.view = &view;
+    gl.viewportHeight = ViewportHeight() > 0 ? ViewportHeight() : 1;
     glActiveTexture(GL_TEXTURE0);
     // Every mesh variant writes clip distance 0 (lit ones at the fade's end, the others nowhere).
-    glEnable(GL_CLIP_DISTANCE0);
+    gl.SetClipping(true);
 
     const auto& batches = queue.Batches();
     const size_t opaque = queue.OpaqueBatchCount();
     for (size_t i = 0; i < opaque; ++i) gl.DrawBatch(batches[i]);
-    glDisable(GL_CLIP_DISTANCE0);
+    gl.SetClipping(false);
 
     // The backdrop goes behind the opaque scene, after it: it lies on the far plane, so the pixels
     // the road already covers fail the depth test before they are shaded.
@@ -445,12 +503,12 @@ void GlRenderer::Submit(const RenderQueue& queue) {
 
     // Transparent things test depth against the opaque scene but do not hide each other.
     gl.DrawTrails(queue);
-    glEnable(GL_CLIP_DISTANCE0);
+    gl.SetClipping(true);
     for (size_t i = opaque; i < batches.size(); ++i) {
         SetBlend(batches[i].key.blend);
         gl.DrawBatch(batches[i]);
     }
-    glDisable(GL_CLIP_DISTANCE0);
+    gl.SetClipping(false);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
