@@ -267,24 +267,18 @@ double ReportStartups(const Options& options) {
     return Percentile(total, 0.5);
 }
 
-// The UI's font atlas, baked the way the UI layer bakes it, on its own (no GL needed): its size and
-// time are most of the UI's share of the first frame.
+// The UI's font atlas, baked the way the UI layer bakes it, on its own (no GL needed). A windowed
+// start-up bakes it on a worker thread while the window opens; the first frame uploads it.
 void ReportFontAtlas() {
     const auto start = std::chrono::steady_clock::now();
-    ImFontAtlas atlas;
-    engine::UiFonts fonts;
-    fonts.Load(atlas);
-    const auto loaded = std::chrono::steady_clock::now();
+    const engine::UiFontAtlas baked = engine::UiFontAtlas::Bake();
+    const auto done = std::chrono::steady_clock::now();
     unsigned char* pixels = nullptr;
     int w = 0, h = 0;
-    atlas.GetTexDataAsRGBA32(&pixels, &w, &h);
-    const auto baked = std::chrono::steady_clock::now();
-    std::printf(
-        "  UI font atlas: %dx%d (%.1f MB as the RGBA texture the UI uploads), faces loaded in %.1f ms, "
-        "baked in %.1f ms\n",
-        w, h, static_cast<double>(w) * h * 4 / 1e6,
-        std::chrono::duration<double, std::milli>(loaded - start).count(),
-        std::chrono::duration<double, std::milli>(baked - loaded).count());
+    baked.atlas->GetTexDataAsRGBA32(&pixels, &w, &h);
+    std::printf("  UI font atlas: %dx%d (%.1f MB as the RGBA texture the UI uploads), baked in %.1f ms\n", w,
+                h, static_cast<double>(w) * h * 4 / 1e6,
+                std::chrono::duration<double, std::milli>(done - start).count());
 }
 
 // ---- frames -----------------------------------------------------------------------------------

@@ -32,12 +32,14 @@ int LimitEdit(ImGuiInputTextCallbackData* data) {
 }  // namespace
 
 struct ImGuiLayer::Impl {
-    explicit Impl(UiSystem& system) : ui(system) {}
+    Impl(UiSystem& system, std::future<UiFontAtlas> baking) : ui(system), baking(std::move(baking)) {}
 
     void EditFocusedField();
 
     UiSystem& ui;
-    UiFonts fonts;
+    std::future<UiFontAtlas> baking;
+    UiFontAtlas baked;  // outlives the context, which only borrows its atlas
+    const UiFonts& fonts = baked.fonts;
     ImGuiContext* context = nullptr;
     bool sdlBackend = false;
     bool glBackend = false;
@@ -47,32 +49,41 @@ struct ImGuiLayer::Impl {
     char buffer[EDIT_BUFFER_BYTES] = {};
 };
 
-ImGuiLayer::ImGuiLayer(UiSystem& ui) : _impl(std::make_unique<Impl>(ui)) {}
+ImGuiLayer::ImGuiLayer(UiSystem& ui, std::future<UiFontAtlas> fonts)
+    : _impl(std::make_unique<Impl>(ui, std::move(fonts))) {}
 
-ImGuiLayer::~ImGuiLayer() { Shutdown(); }
+ImGuiLayer::~ImGuiLayer() {
+    Shutdown();
+}
 
 bool ImGuiLayer::Init(void* sdlWindow, void* glContext, const char* glslVersion) {
     if (_impl->context) return Initialised();
     IMGUI_CHECKVERSION();
-    _impl->context = ImGui::CreateContext();
+    // Taken before the context exists: a bake still running must not see one (UiFontAtlas).
+    _impl->baked = _impl->baking.valid() ? _impl->baking.get() : UiFontAtlas::Bake();
+    for (const std::string& warning : _impl->baked.warnings) Log::Write(LogLevel::Warning, warning);
+    _impl->context = ImGui::CreateContext(_impl->baked.atlas.get());
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // the game keeps no ImGui window layout between runs
     io.LogFilename = nullptr;
     ImGui::StyleColorsDark();
-    _impl->fonts.Load(*io.Fonts);
     _impl->sdlBackend = ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(sdlWindow), glContext);
     _impl->glBackend = _impl->sdlBackend && ImGui_ImplOpenGL3_Init(glslVersion);
     if (!Initialised()) Log::Error("UI layer: the ImGui SDL2/OpenGL3 back ends did not start");
     return Initialised();
 }
 
-bool ImGuiLayer::Initialised() const { return _impl->sdlBackend && _impl->glBackend; }
+bool ImGuiLayer::Initialised() const {
+    return _impl->sdlBackend && _impl->glBackend;
+}
 
 void ImGuiLayer::ProcessEvent(const void* sdlEvent) {
     if (_impl->sdlBackend && sdlEvent) ImGui_ImplSDL2_ProcessEvent(static_cast<const SDL_Event*>(sdlEvent));
 }
 
-bool ImGuiLayer::WantsTextInput() const { return _impl->context && ImGui::GetIO().WantTextInput; }
+bool ImGuiLayer::WantsTextInput() const {
+    return _impl->context && ImGui::GetIO().WantTextInput;
+}
 
 void ImGuiLayer::Frame() {
     if (!Initialised()) return;
@@ -112,14 +123,14 @@ void ImGuiLayer::Impl::EditFocusedField() {
     const InputFieldStyle& style = field->Style();
     const float pixelsPerUnit = ui.Scale() * std::abs(field->Object().GetTransform().LossyScale().y);
     const float pixels = std::max(style.fontSize * pixelsPerUnit, 1.0f);
-    ImFont* font = fonts.Pick(pixels, style.bold);
+    ImFont* font = fonts.Pick(pixels, style.bold, buffer);
 
     ImGui::SetNextWindowPos(ImVec2(rect.min.x, rect.min.y));
     ImGui::SetNextWindowSize(ImVec2(rect.Width(), rect.Height()));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0.0f, 0.0f));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
-    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding,
-                        ImVec2(style.padding * pixelsPerUnit, std::max((rect.Height() - pixels) * 0.5f, 0.0f)));
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(style.padding * pixelsPerUnit,
+                                                           std::max((rect.Height() - pixels) * 0.5f, 0.0f)));
     const glm::vec4& c = style.textColor;
     ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(c.r, c.g, c.b, c.a));
     ImGui::PushStyleColor(ImGuiCol_FrameBg, ImVec4(0, 0, 0, 0));
@@ -139,9 +150,9 @@ void ImGuiLayer::Impl::EditFocusedField() {
     }
     limit = field->CharacterLimit();
     ImGui::SetNextItemWidth(rect.Width());
-    const bool entered = ImGui::InputText("##text", buffer, EDIT_BUFFER_BYTES,
-                                          ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackEdit,
-                                          LimitEdit, &limit);
+    const bool entered = ImGui::InputText(
+        "##text", buffer, EDIT_BUFFER_BYTES,
+        ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackEdit, LimitEdit, &limit);
     if (ImGui::IsItemEdited()) field->SetText(buffer);
     const bool finished = entered || ImGui::IsItemDeactivated();
     if (font) ImGui::PopFont();

@@ -5,21 +5,26 @@
 //   after the scene was rendered and before the swap; Shutdown (or destruction) before the context goes.
 // Headless runs never make one. The pointers are opaque so that no SDL or GL header leaks from here.
 // Main thread only.
+#include <future>
 #include <memory>
+
+#include "engine/ui/UiFonts.h"
 
 namespace engine {
 
 class UiSystem;
 
 class ImGuiLayer {
-public:
-    explicit ImGuiLayer(UiSystem& ui);
+  public:
+    // fonts: the UI fonts being baked (UiFontAtlas::BakeAsync), taken by Init; without it Init bakes
+    // them itself.
+    explicit ImGuiLayer(UiSystem& ui, std::future<UiFontAtlas> fonts = {});
     ~ImGuiLayer();
     ImGuiLayer(const ImGuiLayer&) = delete;
     ImGuiLayer& operator=(const ImGuiLayer&) = delete;
 
-    // sdlWindow: the SDL_Window*, glContext: its SDL_GLContext. Loads the fonts. False (logged) when a
-    // back end refuses; the layer then draws nothing.
+    // sdlWindow: the SDL_Window*, glContext: its SDL_GLContext. Takes (or bakes) the fonts. False
+    // (logged) when a back end refuses; the layer then draws nothing.
     bool Init(void* sdlWindow, void* glContext, const char* glslVersion = "#version 330 core");
     // sdlEvent: a const SDL_Event*. Lets ImGui see keys, text and mouse for the focused text field.
     void ProcessEvent(const void* sdlEvent);
@@ -31,7 +36,7 @@ public:
     // While a field is being edited: keys belong to it (the platform may open a soft keyboard).
     bool WantsTextInput() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> _impl;
 };

@@ -13,7 +13,9 @@ namespace {
 constexpr int MAX_CONVEX_POINTS = 64;
 constexpr int ELLIPSE_SEGMENTS = 48;
 
-ImVec2 Im(glm::vec2 v) { return ImVec2(v.x, v.y); }
+ImVec2 Im(glm::vec2 v) {
+    return ImVec2(v.x, v.y);
+}
 
 ImU32 Packed(glm::vec4 color) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(color.r, color.g, color.b, std::clamp(color.a, 0.0f, 1.0f)));
@@ -45,20 +47,25 @@ void ImGuiPainter::FillConvex(const glm::vec2* points, int count, glm::vec4 colo
 }
 
 glm::vec2 ImGuiPainter::MeasureText(std::string_view text, float sizePixels, bool bold) {
-    ImFont* font = _fonts.Pick(sizePixels, bold);
+    ImFont* font = _fonts.Pick(sizePixels, bold, text);
     if (!font || text.empty()) return glm::vec2(0.0f);
     ImVec2 size = font->CalcTextSizeA(sizePixels, FLT_MAX, 0.0f, text.data(), text.data() + text.size());
     return {size.x, size.y};
 }
 
-void ImGuiPainter::DrawText(glm::vec2 topLeft, std::string_view text, float sizePixels, bool bold, glm::vec4 color) {
-    ImFont* font = _fonts.Pick(sizePixels, bold);
+void ImGuiPainter::DrawText(glm::vec2 topLeft, std::string_view text, float sizePixels, bool bold,
+                            glm::vec4 color) {
+    ImFont* font = _fonts.Pick(sizePixels, bold, text);
     if (!font || text.empty()) return;
     _list.AddText(font, sizePixels, Im(topLeft), Packed(color), text.data(), text.data() + text.size());
 }
 
-void ImGuiPainter::PushClip(const UiRect& rect) { _list.PushClipRect(Im(rect.min), Im(rect.max), true); }
+void ImGuiPainter::PushClip(const UiRect& rect) {
+    _list.PushClipRect(Im(rect.min), Im(rect.max), true);
+}
 
-void ImGuiPainter::PopClip() { _list.PopClipRect(); }
+void ImGuiPainter::PopClip() {
+    _list.PopClipRect();
+}
 
 }  // namespace engine

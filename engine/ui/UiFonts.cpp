@@ -2,6 +2,7 @@
 
 #include <fontconfig/fontconfig.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cctype>
@@ -12,21 +13,42 @@
 namespace engine {
 namespace {
 
-// Pixel sizes baked into the atlas. Each step doubles, so scaled text is never drawn from a glyph
-// more than twice its size, which bilinear filtering still renders cleanly.
-constexpr float FONT_PIXELS[] = {18.0f, 36.0f, 72.0f, 144.0f};
-// Beyond this size only printable ASCII is baked: the huge sizes are for scores and button words.
-constexpr float FULL_RANGE_MAX_PIXELS = 72.0f;
-
 // Latin-1, punctuation, arrows, geometric shapes (the diamond) and a few symbols (notes, stars).
 constexpr ImWchar FULL_RANGES[] = {0x0020, 0x00FF, 0x2010, 0x2027, 0x2190, 0x2199,
                                    0x25A0, 0x25FF, 0x2600, 0x266F, 0};
 constexpr ImWchar ASCII_RANGES[] = {0x0020, 0x007E, 0};
+// What huge text is written with: scores and combo bonuses ("+2"), and the capitals of titles.
+constexpr ImWchar HUGE_RANGES[] = {0x0020, 0x0020, 0x002B, 0x002E, 0x0030, 0x0039, 0x0041, 0x005A, 0};
+
+// Pixel sizes baked into the atlas, ascending. Each step doubles, so scaled text is never drawn from
+// a glyph more than twice its size, which bilinear filtering still renders cleanly. Small sizes get
+// twice the horizontal samples: their stems would otherwise blur between pixels.
+struct BakedSize {
+    float pixels;
+    const ImWchar* ranges;
+    int oversampleH;
+};
+constexpr BakedSize BAKED_SIZES[] = {
+    {18.0f, FULL_RANGES, 2}, {36.0f, FULL_RANGES, 2}, {72.0f, ASCII_RANGES, 1}, {144.0f, HUGE_RANGES, 1}};
 
 std::string Lower(std::string_view text) {
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
     return out;
+}
+
+// Whether the font has a glyph for every printable character of the UTF-8 text.
+bool Covers(const ImFont& font, std::string_view text) {
+    const char* s = text.data();
+    const char* end = s + text.size();
+    while (s < end) {
+        unsigned int c = 0;
+        const int bytes = ImTextCharFromUtf8(&c, s, end);
+        if (bytes <= 0) break;
+        s += bytes;
+        if (c >= 0x20 && !font.FindGlyphNoFallback(static_cast<ImWchar>(c))) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -63,27 +85,28 @@ std::string FindFontFile(std::string_view pattern) {
 
 bool UiFonts::AddFace(ImFontAtlas& atlas, const std::string& file, std::vector<Face>& out) {
     if (file.empty()) return false;
-    for (float pixels : FONT_PIXELS) {
+    for (const BakedSize& size : BAKED_SIZES) {
         ImFontConfig config;
-        config.OversampleH = pixels < FULL_RANGE_MAX_PIXELS ? 2 : 1;
+        config.OversampleH = size.oversampleH;
         config.OversampleV = 1;
         config.PixelSnapH = false;
-        const ImWchar* ranges = pixels > FULL_RANGE_MAX_PIXELS ? ASCII_RANGES : FULL_RANGES;
-        ImFont* font = atlas.AddFontFromFileTTF(file.c_str(), pixels, &config, ranges);
+        ImFont* font = atlas.AddFontFromFileTTF(file.c_str(), size.pixels, &config, size.ranges);
         if (!font) return false;
-        out.push_back({pixels, font});
+        out.push_back({size.pixels, font});
     }
     return true;
 }
 
-bool UiFonts::Load(ImFontAtlas& atlas) {
+bool UiFonts::LoadFaces(ImFontAtlas& atlas, std::vector<std::string>& warnings) {
     _regular.clear();
     _bold.clear();
     _fallback = false;
+    // The atlas is uploaded as it is packed: a power-of-two height would only add empty rows.
+    atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
     const std::string regular = FindFontFile("DejaVu Sans");
     const std::string bold = FindFontFile("DejaVu Sans:bold");
     if (!AddFace(atlas, regular, _regular)) {
-        Log::Warning("UI font \"DejaVu Sans\" not found; drawing with the built-in font");
+        warnings.emplace_back("UI font \"DejaVu Sans\" not found; drawing with the built-in font");
         _regular.clear();
         _bold.clear();
         ImFont* builtIn = atlas.AddFontDefault();
@@ -92,18 +115,50 @@ bool UiFonts::Load(ImFontAtlas& atlas) {
         return false;
     }
     if (!AddFace(atlas, bold, _bold)) {
-        Log::Warning("UI font \"DejaVu Sans:bold\" not found; bold text uses the regular face");
+        warnings.emplace_back("UI font \"DejaVu Sans:bold\" not found; bold text uses the regular face");
         _bold.clear();
     }
     return true;
 }
 
-ImFont* UiFonts::Pick(float pixels, bool bold) const {
+bool UiFonts::Load(ImFontAtlas& atlas) {
+    std::vector<std::string> warnings;
+    const bool found = LoadFaces(atlas, warnings);
+    for (const std::string& warning : warnings) Log::Write(LogLevel::Warning, warning);
+    return found;
+}
+
+ImFont* UiFonts::Pick(float pixels, bool bold, std::string_view text) const {
     const std::vector<Face>& faces = bold && !_bold.empty() ? _bold : _regular;
     if (faces.empty()) return nullptr;
-    for (const Face& face : faces)
+    const Face* sized = nullptr;    // by size alone: the smallest at least that large
+    const Face* smaller = nullptr;  // the largest smaller one with every character
+    for (const Face& face : faces) {
+        if (!sized && face.pixels >= pixels) sized = &face;
+        if (!Covers(*face.font, text)) continue;
         if (face.pixels >= pixels) return face.font;
-    return faces.back().font;
+        smaller = &face;
+    }
+    if (smaller) return smaller->font;
+    return sized ? sized->font : faces.back().font;
+}
+
+UiFontAtlas::UiFontAtlas() : atlas(std::make_unique<ImFontAtlas>()) {}
+UiFontAtlas::~UiFontAtlas() = default;
+UiFontAtlas::UiFontAtlas(UiFontAtlas&&) noexcept = default;
+UiFontAtlas& UiFontAtlas::operator=(UiFontAtlas&&) noexcept = default;
+
+UiFontAtlas UiFontAtlas::Bake() {
+    UiFontAtlas baked;
+    baked.fonts.LoadFaces(*baked.atlas, baked.warnings);
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    baked.atlas->GetTexDataAsRGBA32(&pixels, &width, &height);  // packs, rasterises and converts
+    return baked;
+}
+
+std::future<UiFontAtlas> UiFontAtlas::BakeAsync() {
+    return std::async(std::launch::async, &UiFontAtlas::Bake);
 }
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 #include "engine/routine/RoutineRunner.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/ImGuiLayer.h"
+#include "engine/ui/UiFonts.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/GameTrace.h"
 #include "game/scene/GameScene.h"
@@ -22,6 +23,9 @@ namespace game {
 
 GameRuntime::GameRuntime(GameRuntimeOptions options, SceneConfig config)
     : _options(std::move(options)), _config(std::move(config)) {
+    // The UI fonts bake on a worker while the window and GL open; the first frame only uploads them.
+    std::future<engine::UiFontAtlas> fonts;
+    if (!_options.headless) fonts = engine::UiFontAtlas::BakeAsync();
     _prefs = std::make_unique<engine::Prefs>(_options.prefsFile);
     _tweens = std::make_unique<engine::TweenManager>();
     _scheduler = std::make_unique<engine::ReactiveScheduler>();
@@ -64,7 +68,7 @@ GameRuntime::GameRuntime(GameRuntimeOptions options, SceneConfig config)
 
     // Sounds hold where they are while nobody plays; no frame runs then, so none starts either.
     _pauseListener = _engine->App().AddPauseListener([this](bool paused) { _audio->Suspend(paused); });
-    if (_engine->Windowed()) AttachWindowedUi();
+    if (_engine->Windowed()) AttachWindowedUi(std::move(fonts));
 }
 
 // By declaration order, reversed: the ImGui layer and the UI go, routines and the physics world
@@ -73,9 +77,9 @@ GameRuntime::~GameRuntime() {
     _engine->App().RemovePauseListener(_pauseListener);
 }
 
-void GameRuntime::AttachWindowedUi() {
+void GameRuntime::AttachWindowedUi(std::future<engine::UiFontAtlas> fonts) {
     engine::Window& window = *_engine->GetWindow();
-    _imgui = std::make_unique<engine::ImGuiLayer>(*_ui);
+    _imgui = std::make_unique<engine::ImGuiLayer>(*_ui, std::move(fonts));
     if (!_imgui->Init(window.SdlWindow(), window.GlContext()))
         engine::Log::Warning("The UI layer did not start: the screens are not drawn");
     _engine->Pump()->SetRawListener(

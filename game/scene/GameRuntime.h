@@ -16,6 +16,7 @@
 // two would share nothing but the log.
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,7 @@ class RoutineRunner;
 class Scene;
 class TweenManager;
 class UiSystem;
+struct UiFontAtlas;
 }  // namespace engine
 
 namespace game {
@@ -93,7 +95,7 @@ class GameRuntime {
 
   private:
     void FeedUi();
-    void AttachWindowedUi();
+    void AttachWindowedUi(std::future<engine::UiFontAtlas> fonts);
     float ScreenAspect() const;  // width / height of the window, or of the headless screen
 
     GameRuntimeOptions _options;

@@ -3,6 +3,8 @@
 #include <fontconfig/fontconfig.h>
 #include <imgui.h>
 
+#include <future>
+
 #include "engine/core/Log.h"
 #include "engine/ui/ImGuiPainter.h"
 #include "engine/ui/Mask.h"
@@ -23,7 +25,7 @@ TEST(FontLookupTest, FontconfigFindsBothDejaVuFacesAndNothingForAnUnknownFamily)
 }
 
 class ImGuiHeadless : public UiFixture {
-protected:
+  protected:
     ImGuiHeadless() : context(ImGui::CreateContext()) {
         ImGuiIO& io = ImGui::GetIO();
         io.IniFilename = nullptr;
@@ -54,11 +56,12 @@ protected:
     glm::ivec2 atlasSize{0};
 };
 
-TEST_F(ImGuiHeadless, TheAtlasFitsA4096Texture) {
+TEST_F(ImGuiHeadless, TheAtlasFitsA1024By2048Texture) {
+    // The first frame uploads it: a bigger one cost the start-up tens of milliseconds.
     ASSERT_TRUE(loaded);
     EXPECT_FALSE(fonts.Fallback());
-    EXPECT_LE(atlasSize.x, 4096);
-    EXPECT_LE(atlasSize.y, 4096);
+    EXPECT_LE(atlasSize.x, 1024);
+    EXPECT_LE(atlasSize.y, 2048);
 }
 
 TEST_F(ImGuiHeadless, FontsArePickedFromTheNextLargerBakedSize) {
@@ -73,6 +76,52 @@ TEST_F(ImGuiHeadless, FontsArePickedFromTheNextLargerBakedSize) {
         EXPECT_FLOAT_EQ(fonts.Pick(c.pixels, true)->FontSize, c.baked) << c.pixels;
     }
     EXPECT_NE(fonts.Pick(48, true), fonts.Pick(48, false));
+}
+
+TEST_F(ImGuiHeadless, TextIsDrawnFromTheNearestSizeThatHasAllItsCharacters) {
+    ASSERT_TRUE(loaded);
+    struct Case {
+        float pixels;
+        const char* text;
+        float baked;
+    };
+    const Case cases[] = {
+        {105, "1280", 144},      // a score: the huge size has digits
+        {100, "+12", 144},       // a combo bonus
+        {120, "RICOCHET", 144},  // a title in capitals
+        {130, "Score", 72},      // small letters only up to the label size: scaled up from there
+        {60, "REPLAY", 72},
+        {60, "Caf\xc3\xa9", 36},      // accents only at the body-text sizes
+        {30, "\xe2\x96\xb2 up", 36},  // a geometric shape
+        {60, "\xe6\x97\xa5", 72},     // no size has it: the size alone decides
+        {60, "", 72},
+    };
+    for (const Case& c : cases)
+        for (bool bold : {false, true}) {
+            ImFont* font = fonts.Pick(c.pixels, bold, c.text);
+            ASSERT_NE(font, nullptr);
+            EXPECT_FLOAT_EQ(font->FontSize, c.baked) << c.text << " at " << c.pixels << (bold ? " bold" : "");
+        }
+}
+
+TEST(FontAtlasBakeTest, ABakeOnAWorkerThreadHandsOverABuiltAtlasWithItsFaces) {
+    ASSERT_EQ(ImGui::GetCurrentContext(), nullptr) << "a bake must run with no ImGui context";
+    std::future<UiFontAtlas> baking = UiFontAtlas::BakeAsync();
+    UiFontAtlas baked = baking.get();
+    ASSERT_NE(baked.atlas, nullptr);
+    EXPECT_TRUE(baked.atlas->IsBuilt());
+    EXPECT_TRUE(baked.warnings.empty());
+    ASSERT_TRUE(baked.fonts.Loaded());
+    ImFont* score = baked.fonts.Pick(105.0f, true, "42");
+    ASSERT_NE(score, nullptr);
+    EXPECT_EQ(score->ContainerAtlas, baked.atlas.get());
+    EXPECT_NE(score->FindGlyphNoFallback('4'), nullptr);
+    // The pixels the UI uploads are ready: taking them again converts nothing.
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    baked.atlas->GetTexDataAsRGBA32(&pixels, &w, &h);
+    EXPECT_NE(pixels, nullptr);
+    EXPECT_GT(w * h, 0);
 }
 
 TEST_F(ImGuiHeadless, TextMeasuresWithTheRealFontAndBoldIsWider) {
