@@ -1,15 +1,37 @@
 #include "game/scene/SceneSounds.h"
 
+#include <algorithm>
+#include <atomic>
+#include <optional>
+#include <thread>
+
 #include "engine/audio/Synth.h"
 
 namespace game {
 
 void RenderSoundDesigns(const SceneConfig& config, engine::AudioLibrary& library) {
+    std::vector<engine::SynthPatch> patches;
+    patches.reserve(config.soundDesigns.size());
     for (const auto& [name, patch] : config.soundDesigns) {
-        engine::SynthPatch named = patch;
-        named.name = name;  // cues find their clip by the design's key
-        library.Add(engine::Synth::Render(named));
+        patches.push_back(patch);
+        patches.back().name = name;  // cues find their clip by the design's key
     }
+    // One after the other the designs took most of the scene's build time; each renders alone (the
+    // synth is deterministic and shares nothing), so they share out over the cores, this thread
+    // included. The library gets them in the designs' order all the same.
+    std::vector<std::optional<engine::AudioClip>> clips(patches.size());
+    std::atomic<size_t> next{0};
+    auto render = [&] {
+        for (size_t i = next++; i < patches.size(); i = next++)
+            clips[i].emplace(engine::Synth::Render(patches[i]));
+    };
+    const size_t threads =
+        std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), patches.size());
+    std::vector<std::jthread> helpers;
+    for (size_t k = 1; k < threads; ++k) helpers.emplace_back(render);
+    render();
+    helpers.clear();  // joins
+    for (std::optional<engine::AudioClip>& clip : clips) library.Add(std::move(*clip));
 }
 
 Sound MakeSound(const engine::AudioLibrary& library, const SoundRef& ref, std::string cue) {
