@@ -1,22 +1,8 @@
 #include "apps/engine-demo/DemoCommandLine.h"
 
-#include <charconv>
+#include "apps/common/ParseNumber.h"
 
 namespace demo {
-namespace {
-
-// Whole numbers only, all of the text: "12x", "", "-3" for an unsigned value are all refused.
-template <class T>
-bool ParseWhole(const std::string& text, T& out) {
-    if (text.empty()) return false;
-    T value{};
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return false;
-    out = value;
-    return true;
-}
-
-}  // namespace
 
 std::string DemoHelpText() {
     return "usage: ricochet-demo [options]\n"
@@ -41,6 +27,7 @@ DemoParse ParseDemoCommandLine(const std::vector<std::string>& args) {
             return true;
         };
         std::string text;
+        std::string error;
         if (flag == "--help" || flag == "-h") {
             options.help = true;
         } else if (flag == "--headless") {
@@ -49,13 +36,10 @@ DemoParse ParseDemoCommandLine(const std::vector<std::string>& args) {
             options.autotap = true;
         } else if (flag == "--frames") {
             if (!value(text)) return {std::nullopt, "missing value for --frames"};
-            if (!ParseWhole(text, options.frames) || options.frames < 0)
-                return {std::nullopt,
-                        "bad value for --frames: '" + text + "' (expected a whole number >= 0)"};
+            if (!(error = cli::ParseCount(flag, text, options.frames)).empty()) return {std::nullopt, error};
         } else if (flag == "--seed") {
             if (!value(text)) return {std::nullopt, "missing value for --seed"};
-            if (!ParseWhole(text, options.seed))
-                return {std::nullopt, "bad value for --seed: '" + text + "' (expected a whole number >= 0)"};
+            if (!(error = cli::ParseCount(flag, text, options.seed)).empty()) return {std::nullopt, error};
         } else if (flag == "--screenshot") {
             if (!value(options.screenshot) || options.screenshot.empty())
                 return {std::nullopt, "missing value for --screenshot"};

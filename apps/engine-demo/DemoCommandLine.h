@@ -1,9 +1,10 @@
 #pragma once
 // The flags of ricochet-demo. Scripts and tests rely on these names and on the exit status: keep them.
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "apps/common/ParseResult.h"
 
 namespace demo {
 
@@ -16,16 +17,13 @@ struct DemoOptions {
     std::string screenshot;  // windowed: a PNG of the last frame
 };
 
-struct DemoParse {
-    std::optional<DemoOptions> options;
-    std::string error;  // one line, set when options is empty
-};
+using DemoParse = cli::ParseResult<DemoOptions>;
 
 // args: argv without the program name.
 DemoParse ParseDemoCommandLine(const std::vector<std::string>& args);
 std::string DemoHelpText();
 
-inline constexpr int EXIT_USAGE = 2;
+using cli::EXIT_USAGE;
 inline constexpr int HEADLESS_DEFAULT_FRAMES = 600;
 
 }  // namespace demo

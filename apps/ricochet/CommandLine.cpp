@@ -1,31 +1,8 @@
 #include "apps/ricochet/CommandLine.h"
 
-#include <charconv>
-#include <cmath>
+#include "apps/common/ParseNumber.h"
 
 namespace app {
-namespace {
-
-template <class T>
-bool ParseNumber(const std::string& text, T& out) {
-    if (text.empty()) return false;
-    if constexpr (std::is_floating_point_v<T>) {
-        try {
-            size_t used = 0;
-            double value = std::stod(text, &used);
-            if (used != text.size() || !std::isfinite(value)) return false;
-            out = static_cast<T>(value);
-            return true;
-        } catch (...) {
-            return false;
-        }
-    } else {
-        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-        return ec == std::errc() && end == text.data() + text.size();
-    }
-}
-
-}  // namespace
 
 std::string HelpText() {
     return "usage: ricochet [options]\n"
@@ -75,17 +52,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (flag == "--debug") {
             options.debug = true;
         } else if (flag == "--seed") {
-            if ((error = needValue(flag, value)).empty() && !ParseNumber(value, options.seed))
-                error = "bad value for --seed: '" + value + "' (expected a whole number >= 0)";
+            if ((error = needValue(flag, value)).empty()) error = cli::ParseCount(flag, value, options.seed);
             options.seedGiven = true;
         } else if (flag == "--frames") {
-            if ((error = needValue(flag, value)).empty() &&
-                (!ParseNumber(value, options.frames) || options.frames < 0))
-                error = "bad value for --frames: '" + value + "' (expected a whole number >= 0)";
+            if ((error = needValue(flag, value)).empty())
+                error = cli::ParseCount(flag, value, options.frames);
         } else if (flag == "--miss-rate") {
             if ((error = needValue(flag, value)).empty() &&
-                (!ParseNumber(value, options.missRate) || options.missRate < 0.0 || options.missRate > 1.0))
-                error = "bad value for --miss-rate: '" + value + "' (expected a number from 0 to 1)";
+                (!cli::ParseNumber(value, options.missRate) || options.missRate < 0.0 ||
+                 options.missRate > 1.0))
+                error = cli::BadValue(flag, value, "a number from 0 to 1");
         } else if (flag == "--trace") {
             error = needValue(flag, options.tracePath);
         } else if (flag == "--prefs") {

@@ -1,9 +1,10 @@
 #pragma once
 // The game executable's flags. Tools and tests depend on these names: keep them stable.
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "apps/common/ParseResult.h"
 
 namespace app {
 
@@ -26,15 +27,12 @@ struct Options {
     bool tune = false;
 };
 
-struct ParseResult {
-    std::optional<Options> options;
-    std::string error;  // one line, set when options is empty
-};
+using ParseResult = cli::ParseResult<Options>;
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 std::string HelpText();
 
 inline constexpr int HEADLESS_DEFAULT_FRAMES = 3600;
-inline constexpr int EXIT_USAGE = 2;
+using cli::EXIT_USAGE;
 
 }  // namespace app

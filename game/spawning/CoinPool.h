@@ -7,13 +7,11 @@ namespace game {
 
 class Diamond;
 
-class CoinPool : public PreloadingPool<Diamond> {
-public:
-    static constexpr int INITIAL_POOL_SIZE = 20;
+class CoinPool : public PreloadingPool<Diamond, 20> {
+  public:
+    using PreloadingPool::PreloadingPool;  // (template, pool root, controller)
 
-    CoinPool(const engine::Template& templ, engine::Transform& poolRoot, KVSurrogate* surrogate);
-
-protected:
+  protected:
     void OnBeforeReturn(Diamond& diamond) override;
 };
 

@@ -10,16 +10,16 @@
 namespace game {
 
 class EffectPool : public engine::ObjectPool<engine::SceneObject> {
-public:
+  public:
     // The template and the scene outlive the pool.
     EffectPool(const engine::Template& templ, engine::Scene& scene) : Template(templ), _scene(scene) {}
 
     const engine::Template& Template;
 
-protected:
+  protected:
     engine::SceneObject* CreateInstance() override { return &_scene.Instantiate(Template); }
 
-private:
+  private:
     engine::Scene& _scene;
 };
 

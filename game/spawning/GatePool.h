@@ -9,15 +9,13 @@ namespace game {
 
 class ColorGate;
 
-class GatePool : public PreloadingPool<ColorGate> {
-public:
-    static constexpr int INITIAL_POOL_SIZE = 20;
+class GatePool : public PreloadingPool<ColorGate, 20> {
+  public:
+    using PreloadingPool::PreloadingPool;  // (template, pool root, controller)
 
-    GatePool(const engine::Template& templ, engine::Transform& poolRoot, KVSurrogate* surrogate);
+    const glm::vec3 _resetScale = _template.localScale;  // as the template was when the pool was built
 
-    const glm::vec3 _resetScale;  // the template's local scale
-
-protected:
+  protected:
     void OnBeforeReturn(ColorGate& gate) override;
 };
 

@@ -4,11 +4,6 @@
 
 namespace game {
 
-GroundPool::GroundPool(const engine::Template& templ, engine::Transform& poolRoot, KVSurrogate* surrogate)
-    : PreloadingPool<Ground>(INITIAL_POOL_SIZE, templ, poolRoot, surrogate), _resetScale(templ.localScale) {
-    StartPreload();
-}
-
 bool GroundPool::ReturnIfRented(Ground& tile) {
     if (tile.isInPool) return false;
     Return(&tile);

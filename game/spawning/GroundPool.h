@@ -10,20 +10,18 @@ namespace game {
 
 class Ground;
 
-class GroundPool : public PreloadingPool<Ground> {
-public:
-    static constexpr int INITIAL_POOL_SIZE = 200;
-
-    GroundPool(const engine::Template& templ, engine::Transform& poolRoot, KVSurrogate* surrogate);
+class GroundPool : public PreloadingPool<Ground, 200> {
+  public:
+    using PreloadingPool::PreloadingPool;  // (template, pool root, controller)
 
     // The way a tile hands itself back from play (leaving the play area): a tile already in the
     // pool is ignored, so a second return can never queue it twice and lay it twice on the road.
     // Returns whether the tile went back.
     bool ReturnIfRented(Ground& tile);
 
-    const glm::vec3 _resetScale;  // the template's local scale
+    const glm::vec3 _resetScale = _template.localScale;  // as the template was when the pool was built
 
-protected:
+  protected:
     void OnBeforeRent(Ground& tile) override;
     void OnBeforeReturn(Ground& tile) override;
 };

@@ -3,7 +3,7 @@
 namespace game {
 
 class IPreloadInstance {
-public:
+  public:
     virtual ~IPreloadInstance() = default;
     // False until the pool's preload has completed, true from then on.
     virtual bool CompletePreload() const = 0;

@@ -1,7 +1,8 @@
 #pragma once
 // What the four stage pools share: a FIFO engine::ObjectPool of one element type, made from a
 // template under a pool root, handing every new element the run controller, and filled over four
-// frames at construction (target _initialPoolSize, batches of a third). Main thread only.
+// frames from construction (target INITIAL_POOL_SIZE, batches of a third). A stage pool is this
+// with its own hooks, constructed as this is. Main thread only.
 //
 // Element requirements: a component type with SetSurrogate(KVSurrogate*); the template's copy
 // carries it on its root object.
@@ -19,28 +20,34 @@ namespace game {
 
 class KVSurrogate;
 
-template <class T>
+template <class T, int InitialSize>
 class PreloadingPool : public engine::ObjectPool<T>, public IPreloadInstance {
-public:
+  public:
+    static constexpr int INITIAL_POOL_SIZE = InitialSize;
+
+    // The template and the pool root outlive the pool (both belong to the scene). Starts the
+    // preload, driven by the pool root's scene's engine::ReactiveScheduler service: its first step
+    // comes at the next per-frame update, so a subclass's own fields (reset scale) are set by then.
+    PreloadingPool(const engine::Template& templ, engine::Transform& poolRoot, KVSurrogate* surrogate)
+        : engine::ObjectPool<T>(
+              poolRoot.Object().GetScene().template GetService<engine::ReactiveScheduler>()),
+          _initialPoolSize(INITIAL_POOL_SIZE),
+          _template(templ),
+          _poolRoot(poolRoot),
+          _surrogate(surrogate) {
+        _preload =
+            this->PreloadAsync(_initialPoolSize, _initialPoolSize / 3).Subscribe([this](const engine::Unit&) {
+                OnPreloadComplete();
+            });
+    }
+
     bool CompletePreload() const override { return _completePreload; }
     void SetCompletePreload(bool complete) override { _completePreload = complete; }
 
     int InitialPoolSize() const { return _initialPoolSize; }
     engine::Transform& PoolRoot() const { return _poolRoot; }
 
-protected:
-    // The template and the pool root outlive the pool (both belong to the scene). The preload is
-    // driven by the pool root's scene's engine::ReactiveScheduler service.
-    PreloadingPool(int initialPoolSize, const engine::Template& templ, engine::Transform& poolRoot,
-                   KVSurrogate* surrogate)
-        : engine::ObjectPool<T>(poolRoot.Object().GetScene().template GetService<engine::ReactiveScheduler>()),
-          _initialPoolSize(initialPoolSize), _template(templ), _poolRoot(poolRoot), _surrogate(surrogate) {}
-
-    // Called last by the subclass's constructor, once its own fields (reset scale) are set.
-    void StartPreload() {
-        _preload = this->PreloadAsync(_initialPoolSize, _initialPoolSize / 3)
-                       .Subscribe([this](const engine::Unit&) { OnPreloadComplete(); });
-    }
+  protected:
     virtual void OnPreloadComplete() { _completePreload = true; }
 
     // Copies the template under the pool root and hands the element the controller.
@@ -56,7 +63,7 @@ protected:
     engine::Transform& _poolRoot;
     KVSurrogate* const _surrogate;
 
-private:
+  private:
     bool _completePreload = false;
     engine::Subscription _preload;  // never cancelled before the pool goes
 };

@@ -36,7 +36,7 @@ class Diamond;
 class KVSurrogate;
 
 class StageSpawner : public engine::Component {
-public:
+  public:
     static constexpr float COIN_LIFT = 5.5f;  // diamonds float this high above their tile's position
 
     // Built in Awake with this spawner's transform as pool root; live as long as the scene.
@@ -90,7 +90,7 @@ public:
     WallPool* WallPoolOf(WallType type) const;  // Gate maps to the Color pool; null before Awake
     const std::vector<IPreloadInstance*>& PreloadPools() const { return _preloadPool; }
 
-private:
+  private:
     engine::Routine SpawnGround(SharedArray<GroundParams> param, engine::Transform* parent);
     void SpawnGold(const CoinParams& param, engine::Transform* parent);
     void ApplyDiamondLook(Diamond& diamond, int coinRaise) const;

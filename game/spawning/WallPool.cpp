@@ -5,11 +5,6 @@
 
 namespace game {
 
-WallPool::WallPool(const engine::Template& templ, engine::Transform& poolRoot, KVSurrogate* surrogate)
-    : PreloadingPool<BaseWall>(INITIAL_POOL_SIZE, templ, poolRoot, surrogate), resetScale(templ.localScale) {
-    StartPreload();
-}
-
 void WallPool::OnBeforeRent(BaseWall& wall) {
     wall.Object().SetActive(true);
     wall.GetTransform().SetParent(&_poolRoot);
@@ -17,11 +12,13 @@ void WallPool::OnBeforeRent(BaseWall& wall) {
     wall.GetTransform().SetLocalScale(resetScale);
 }
 
-void WallPool::OnBeforeReturn(BaseWall& wall) { wall.Object().SetActive(false); }
+void WallPool::OnBeforeReturn(BaseWall& wall) {
+    wall.Object().SetActive(false);
+}
 
 void WallPool::OnPreloadComplete() {
     engine::Log::Info("Wall Pool Complete Preload");
-    PreloadingPool<BaseWall>::OnPreloadComplete();
+    PreloadingPool::OnPreloadComplete();
 }
 
 }  // namespace game

@@ -10,15 +10,13 @@ namespace game {
 
 class BaseWall;
 
-class WallPool : public PreloadingPool<BaseWall> {
-public:
-    static constexpr int INITIAL_POOL_SIZE = 20;
+class WallPool : public PreloadingPool<BaseWall, 20> {
+  public:
+    using PreloadingPool::PreloadingPool;  // (template, pool root, controller)
 
-    WallPool(const engine::Template& templ, engine::Transform& poolRoot, KVSurrogate* surrogate);
+    const glm::vec3 resetScale = _template.localScale;  // as the template was when the pool was built
 
-    const glm::vec3 resetScale;  // the template's local scale
-
-protected:
+  protected:
     void OnBeforeRent(BaseWall& wall) override;
     void OnBeforeReturn(BaseWall& wall) override;
     void OnPreloadComplete() override;

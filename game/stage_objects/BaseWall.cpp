@@ -3,7 +3,6 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "engine/tween/TransformTweens.h"
 #include "game/core/GameFlagManager.h"
 #include "game/core/GameTrace.h"
 #include "game/core/KVSurrogate.h"
@@ -73,10 +72,6 @@ void BaseWall::OnTriggerExit(engine::SceneObject& other) {
     if (Surrogate) Surrogate->ObjectReturnItselfIfRent(Object());
 }
 
-void BaseWall::CompleteTweenCache() {
-    if (eraseCache.IsActive() && eraseCache.IsPlaying()) eraseCache.Complete();
-}
-
 void BaseWall::PhaseChanged(KVGamePhase phase) {
     switch (phase) {
         case KVGamePhase::GameStart:
@@ -87,18 +82,13 @@ void BaseWall::PhaseChanged(KVGamePhase phase) {
             }
             break;
         case KVGamePhase::GameResult:
-            CompleteTweenCache();
-            if (Object().ActiveSelf()) {
-                const float seconds = GetScene().GetRandom().Range(SHRINK_SECONDS_MIN, SHRINK_SECONDS_MAX);
-                eraseCache =
-                    engine::LocalScaleY(GetTransform(), 0.0f, seconds).SetEase(engine::Ease::OutCubic);
-            }
+            // Unlike a gate or a tile, a wall in the pool finishes its last tween too.
+            eraseCache.Complete();
+            if (Object().ActiveSelf()) eraseCache.Sink(GetTransform(), GetScene().GetRandom());
             break;
         case KVGamePhase::GameRevive:
-            CompleteTweenCache();
             // Pooled walls grow too: harmless, since the pool gives them their scale back on rent.
-            eraseCache = engine::LocalScaleY(GetTransform(), _resetScale.y, GROW_SECONDS)
-                             .SetEase(engine::Ease::InCubic);
+            eraseCache.Rise(GetTransform(), _resetScale.y);
             Reset();
             break;
         case KVGamePhase::GameRunning:

@@ -14,6 +14,7 @@
 #include "game/core/KVGamePhase.h"
 #include "game/core/WallParams.h"
 #include "game/core/WallType.h"
+#include "game/stage_objects/SinkAndRise.h"
 
 namespace engine {
 class SceneObject;
@@ -26,9 +27,8 @@ class Player;
 
 class BaseWall : public engine::Component {
   public:
-    static constexpr float SHRINK_SECONDS_MIN = 0.7f;  // the end-of-run shrink lasts 0.7 .. 0.9 s
-    static constexpr float SHRINK_SECONDS_MAX = 0.9f;
-    static constexpr float GROW_SECONDS = 0.6f;
+    // Walls go down slower than gates and tiles, and ease out.
+    static constexpr SinkAndRiseTiming ERASE_TIMING{0.7f, 0.9f, engine::Ease::OutCubic, 0.6f};
 
     KVSurrogate* Surrogate = nullptr;  // the run controller, from SetSurrogate
     // The next stretch's designated wall, not touched yet: its first contact is the ball's arrival.
@@ -54,7 +54,7 @@ class BaseWall : public engine::Component {
 
     // Read-only views for tests and overlays.
     KVGamePhase PhaseCache() const { return _phaseCache; }
-    const engine::Tween& EraseCache() const { return eraseCache; }
+    const engine::Tween& EraseCache() const { return eraseCache.Latest(); }
     const glm::vec3& ResetScale() const { return _resetScale; }
     bool ComboFlag() const { return _isCombocontinuable; }
 
@@ -74,11 +74,10 @@ class BaseWall : public engine::Component {
 
   private:
     void PhaseChanged(KVGamePhase phase);
-    void CompleteTweenCache();
 
     engine::Subscription _cache;  // the phase subscription; kept for the wall's life
     KVGamePhase _phaseCache = KVGamePhase::GameStart;
-    engine::Tween eraseCache;  // the latest shrink or grow
+    SinkAndRise eraseCache{ERASE_TIMING};  // the end-of-run shrink and the revive grow
 };
 
 }  // namespace game

@@ -4,9 +4,9 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "engine/routine/StartRoutine.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/routine/StartRoutine.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/TweenManager.h"
 #include "game/core/GameFlagManager.h"
@@ -98,29 +98,18 @@ void ColorGate::Reset() {
     if (Shutter) Shutter->GetTransform().SetLocalPosition(_shutterResetPos);
 }
 
-void ColorGate::CompleteTweenCache() {
-    if (eraseCache.IsActive() && eraseCache.IsPlaying()) eraseCache.Complete();
-}
-
 void ColorGate::PhaseChanged(KVGamePhase phase) {
     switch (phase) {
         case KVGamePhase::GameRevive:
-            CompleteTweenCache();
-            eraseCache = engine::LocalScaleY(GetTransform(), _resetScale.y, GROW_SECONDS)
-                             .SetEase(engine::Ease::InCubic);
+            eraseCache.Rise(GetTransform(), _resetScale.y);
             Reset();
             break;
         case KVGamePhase::GameResult:
-            if (Object().ActiveSelf()) {
-                CompleteTweenCache();
-                const float seconds = GetScene().GetRandom().Range(SHRINK_SECONDS_MIN, SHRINK_SECONDS_MAX);
-                eraseCache =
-                    engine::LocalScaleY(GetTransform(), 0.0f, seconds).SetEase(engine::Ease::InOutCubic);
-            }
+            if (Object().ActiveSelf()) eraseCache.Sink(GetTransform(), GetScene().GetRandom());
             break;
         case KVGamePhase::GameStart:
             if (_phaseCache == KVGamePhase::GameResult) {
-                CompleteTweenCache();
+                eraseCache.Complete();
                 Reset();
                 _surrogate->ObjectReturnItselfIfRent(Object());
             }

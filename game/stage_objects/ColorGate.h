@@ -15,6 +15,7 @@
 #include "game/core/KVGamePhase.h"
 #include "game/sound/Sound.h"
 #include "game/stage_objects/PalettePattern.h"
+#include "game/stage_objects/SinkAndRise.h"
 
 namespace engine {
 class Material;
@@ -34,9 +35,6 @@ class ColorGate : public engine::Component {
     static constexpr float PASS_RETURN_SECONDS = 0.1f;  // after the contact
     static constexpr float SHUTTER_CLOSED_Y = -1.0f;    // local Y of the closed shutter
     static constexpr float SHUTTER_CLOSE_SECONDS = 0.01f;
-    static constexpr float GROW_SECONDS = 0.6f;
-    static constexpr float SHRINK_SECONDS_MIN = 0.3f;  // the end-of-run shrink lasts 0.3 .. 0.7 s
-    static constexpr float SHRINK_SECONDS_MAX = 0.7f;
 
     // Designer-set.
     Sound PassRoad;                          // the ball passes
@@ -58,7 +56,7 @@ class ColorGate : public engine::Component {
 
     // Read-only views for tests.
     engine::Material* GateMaterial() const { return _mat; }
-    const engine::Tween& EraseCache() const { return eraseCache; }
+    const engine::Tween& EraseCache() const { return eraseCache.Latest(); }
     const glm::vec3& ShutterResetPos() const { return _shutterResetPos; }
     const glm::vec3& ResetScale() const { return _resetScale; }
     KVGamePhase PhaseCache() const { return _phaseCache; }
@@ -68,11 +66,10 @@ class ColorGate : public engine::Component {
     void Pass();
     void Close(Player& ball);
     void Reset();  // the shutter back at its rest position, at once
-    void CompleteTweenCache();
     static engine::Routine ReturnAfterPass(ColorGate* gate);  // a pointer: the frame outlives the call
 
     KVSurrogate* _surrogate = nullptr;
-    engine::Tween eraseCache;  // the latest shrink or grow
+    SinkAndRise eraseCache{SinkAndRise::GATE_AND_TILE};  // the end-of-run shrink and the revive grow
     engine::MeshRenderer* _renderer = nullptr;
     engine::Material* _mat = nullptr;
     Player* _playerCache = nullptr;

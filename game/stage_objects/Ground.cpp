@@ -5,7 +5,6 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/tween/TransformTweens.h"
 #include "game/core/GameFlagManager.h"
 #include "game/core/KVSurrogate.h"
 #include "game/core/KVTags.h"
@@ -41,29 +40,18 @@ void Ground::OnTriggerExit(engine::SceneObject& other) {
     if (GroundPool* pool = _surrogate->_spawner->groundPool.get()) pool->ReturnIfRented(*this);
 }
 
-void Ground::CompleteTweenCache() {
-    if (eraseCache.IsActive() && eraseCache.IsPlaying()) eraseCache.Complete();
-}
-
 void Ground::PhaseChanged(KVGamePhase phase) {
     switch (phase) {
         case KVGamePhase::GameRevive:
-            CompleteTweenCache();
             // Pooled tiles rise too; a rented tile takes its template's scale anyway.
-            eraseCache = engine::LocalScaleY(GetTransform(), RISE_SCALE_Y, GROW_SECONDS)
-                             .SetEase(engine::Ease::InCubic);
+            eraseCache.Rise(GetTransform(), RISE_SCALE_Y);
             break;
         case KVGamePhase::GameResult:
-            if (Object().ActiveSelf()) {
-                CompleteTweenCache();
-                const float seconds = GetScene().GetRandom().Range(SHRINK_SECONDS_MIN, SHRINK_SECONDS_MAX);
-                eraseCache =
-                    engine::LocalScaleY(GetTransform(), 0.0f, seconds).SetEase(engine::Ease::InOutCubic);
-            }
+            if (Object().ActiveSelf()) eraseCache.Sink(GetTransform(), GetScene().GetRandom());
             break;
         case KVGamePhase::GameStart:
             if (_phaseCache == KVGamePhase::GameResult) {
-                CompleteTweenCache();
+                eraseCache.Complete();
                 _surrogate->ObjectReturnItselfIfRent(Object());
             }
             break;

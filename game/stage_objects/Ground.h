@@ -7,6 +7,7 @@
 #include "engine/tween/Tween.h"
 #include "game/core/GroundParams.h"
 #include "game/core/KVGamePhase.h"
+#include "game/stage_objects/SinkAndRise.h"
 
 namespace engine {
 class MeshRenderer;
@@ -20,9 +21,6 @@ class KVSurrogate;
 class Ground : public engine::Component {
   public:
     static constexpr float RISE_SCALE_Y = 10.0f;  // a revived tile's height, whatever its template's
-    static constexpr float GROW_SECONDS = 0.6f;
-    static constexpr float SHRINK_SECONDS_MIN = 0.3f;  // the end-of-run sink lasts 0.3 .. 0.7 s
-    static constexpr float SHRINK_SECONDS_MAX = 0.7f;
 
     bool isInPool = false;  // written by the ground pool: true while the tile rests there
 
@@ -35,19 +33,18 @@ class Ground : public engine::Component {
     void OnTriggerExit(engine::SceneObject& other) override;  // the play area: straight to the pool
 
     // Read-only views for tests.
-    const engine::Tween& EraseCache() const { return eraseCache; }
+    const engine::Tween& EraseCache() const { return eraseCache.Latest(); }
     KVGamePhase PhaseCache() const { return _phaseCache; }
     engine::MeshRenderer* Renderer() const { return _renderer; }
 
   private:
     void PhaseChanged(KVGamePhase phase);
-    void CompleteTweenCache();
 
     KVSurrogate* _surrogate = nullptr;
     engine::MeshRenderer* _renderer = nullptr;
     engine::Subscription _cache;
     KVGamePhase _phaseCache = KVGamePhase::GameStart;
-    engine::Tween eraseCache;  // the latest sink or rise
+    SinkAndRise eraseCache{SinkAndRise::GATE_AND_TILE};
 };
 
 }  // namespace game
