@@ -4,6 +4,25 @@
 
 namespace app {
 
+namespace {
+
+// "WxH" with both sides whole numbers in a range any display can show.
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    int w = 0;
+    int h = 0;
+    if (!cli::ParseNumber(text.substr(0, x), w) || !cli::ParseNumber(text.substr(x + 1), h)) return false;
+    constexpr int MIN_SIDE = 64;
+    constexpr int MAX_SIDE = 8192;
+    if (w < MIN_SIDE || h < MIN_SIDE || w > MAX_SIDE || h > MAX_SIDE) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+}  // namespace
+
 std::string HelpText() {
     return "usage: ricochet [options]\n"
            "       ricochet tune distribution --max-road N --levels N --max-probability P [--circular] "
@@ -20,6 +39,7 @@ std::string HelpText() {
            "  --scene FILE       load another tuning file instead of assets/scene.json;\n"
            "                     --scene test-player runs the stand-alone test ball instead\n"
            "  --screenshot FILE  write a PNG after the last frame (windowed)\n"
+           "  --window WxH       open the window at W x H points, e.g. 443x960 (default 540x960)\n"
            "  --offline          behave as if the network were unreachable\n"
            "  --debug            show the debug overlays (toggle with F3)\n";
 }
@@ -70,6 +90,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             error = needValue(flag, options.scenePath);
         } else if (flag == "--screenshot") {
             error = needValue(flag, options.screenshotPath);
+        } else if (flag == "--window") {
+            if ((error = needValue(flag, value)).empty() &&
+                !ParseWindowSize(value, options.windowWidth, options.windowHeight))
+                error = cli::BadValue(flag, value, "a size such as 540x960 (each side 64 to 8192)");
         } else {
             error = "unknown flag '" + flag + "' (see ricochet --help)";
         }

@@ -20,6 +20,8 @@ struct Options {
     std::string prefsPath;
     std::string scenePath;
     std::string screenshotPath;
+    int windowWidth = 0;  // 0: the window's default size (windowed only)
+    int windowHeight = 0;
     bool offline = false;
     bool debug = false;
     // "ricochet tune distribution ...": the remaining words go to the tool.

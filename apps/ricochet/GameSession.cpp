@@ -44,6 +44,8 @@ game::GameRuntimeOptions RuntimeOptions(const Options& options, bool headless, g
     o.prefsFile = options.prefsPath.empty() ? engine::PrefsFile() : std::filesystem::path(options.prefsPath);
     o.trace = trace;
     o.debugOverlays = options.debug;
+    o.windowWidth = options.windowWidth;
+    o.windowHeight = options.windowHeight;
     return o;
 }
 

@@ -33,6 +33,10 @@ GameRuntime::GameRuntime(GameRuntimeOptions options, SceneConfig config)
     engine::RuntimeOptions runtime;
     runtime.headless = _options.headless;
     runtime.seed = _options.seed;
+    if (_options.windowWidth > 0 && _options.windowHeight > 0) {
+        runtime.window.width = _options.windowWidth;
+        runtime.window.height = _options.windowHeight;
+    }
     // Headless nobody looks at the draw list; building it would only cost the bots' time.
     runtime.renderHeadless = false;
     _engine = std::make_unique<engine::EngineRuntime>(runtime);

@@ -52,6 +52,9 @@ struct GameRuntimeOptions {
     GameTrace* trace = nullptr;
     // The debug panel and the frame counter shown from the start (F3 toggles them either way).
     bool debugOverlays = false;
+    // Windowed: the window's size in points; 0 keeps the window's default.
+    int windowWidth = 0;
+    int windowHeight = 0;
 };
 
 class GameRuntime {

@@ -7,9 +7,10 @@ namespace {
 using app::ParseCommandLine;
 
 TEST(CommandLine, ReadsEveryFlagWithItsValue) {
-    auto parsed = ParseCommandLine({"--headless", "--seed", "42", "--frames", "600", "--autoplay", "--miss-rate",
-                                    "0.5", "--trace", "t.jsonl", "--prefs", "p.json", "--scene", "s.json",
-                                    "--screenshot", "shot.png", "--offline", "--debug"});
+    auto parsed = ParseCommandLine({"--headless", "--seed",      "42",      "--frames",  "600",
+                                    "--autoplay", "--miss-rate", "0.5",     "--trace",   "t.jsonl",
+                                    "--prefs",    "p.json",      "--scene", "s.json",    "--screenshot",
+                                    "shot.png",   "--window",    "443x960", "--offline", "--debug"});
     ASSERT_TRUE(parsed.options) << parsed.error;
     const app::Options& o = *parsed.options;
     EXPECT_TRUE(o.headless);
@@ -21,6 +22,8 @@ TEST(CommandLine, ReadsEveryFlagWithItsValue) {
     EXPECT_EQ(o.prefsPath, "p.json");
     EXPECT_EQ(o.scenePath, "s.json");
     EXPECT_EQ(o.screenshotPath, "shot.png");
+    EXPECT_EQ(o.windowWidth, 443);
+    EXPECT_EQ(o.windowHeight, 960);
     EXPECT_TRUE(o.offline);
     EXPECT_TRUE(o.debug);
 }
@@ -49,6 +52,12 @@ TEST(CommandLine, RejectsBadInputWithOneLineNamingTheFlag) {
         {{"--miss-rate", "1.5"}, "--miss-rate"},
         {{"--miss-rate", "nan"}, "--miss-rate"},
         {{"--trace"}, "--trace"},
+        {{"--window", "540"}, "--window"},
+        {{"--window", "540x"}, "--window"},
+        {{"--window", "x960"}, "--window"},
+        {{"--window", "10x960"}, "--window"},
+        {{"--window", "540x-960"}, "--window"},
+        {{"--window", "540x960x2"}, "--window"},
     };
     for (const Case& c : cases) {
         auto parsed = ParseCommandLine(c.args);
@@ -67,8 +76,9 @@ TEST(CommandLine, TuneHandsTheRestToTheTool) {
 
 TEST(CommandLine, HelpListsEveryFlag) {
     std::string help = app::HelpText();
-    for (const char* flag : {"--help", "--headless", "--seed", "--frames", "--autoplay", "--miss-rate", "--trace",
-                             "--prefs", "--scene", "--screenshot", "--offline", "--debug"})
+    for (const char* flag :
+         {"--help", "--headless", "--seed", "--frames", "--autoplay", "--miss-rate", "--trace", "--prefs",
+          "--scene", "--screenshot", "--window", "--offline", "--debug"})
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
 }
 
