@@ -52,11 +52,13 @@ struct ScreenLayout {
     float comboFontSize = 100.0f;
 
     // Start screen.
-    float titleFromCenter = -120.0f;  // first line's centre from the screen's centre
+    // Under the road the run opens on: the camera frames the ball and its first stretch about the
+    // screen's centre, so the title hangs from there, below them and above the hint.
+    float titleFromCenter = 430.0f;  // first line's centre below the screen's centre
     float titleFontSize = 120.0f;
     std::string titleLine1 = "RICOCHET";
     std::string titleLine2 = "ROAD";
-    float hintFromBottom = 380.0f;
+    float hintFromBottom = 230.0f;
     float hintFontSize = 72.0f;
     std::string hintText = "TAP TO START";
     float hintBlinkSeconds = 0.6f;  // one fade; a whole blink is twice this
