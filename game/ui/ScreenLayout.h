@@ -15,6 +15,7 @@ struct ScreenLayout {
     glm::vec4 textColor{1.0f, 1.0f, 1.0f, 1.0f};
     glm::vec4 shadowColor{0.16f, 0.12f, 0.28f, 0.55f};  // soft drop shadow under every light label
     glm::vec2 shadowOffset{0.0f, 6.0f};
+    float shadowHalo = 4.0f;  // a soft rim of the shadow's colour: gold keeps its edges on pale yellow
     glm::vec4 pillColor{0.16f, 0.12f, 0.28f, 0.30f};       // translucent pill behind the coin count
     glm::vec4 panelColor{0.16f, 0.12f, 0.28f, 0.55f};      // result panel behind score and best
     glm::vec4 veilColor{0.16f, 0.12f, 0.28f, 0.18f};       // dims the road under the result screen
