@@ -15,6 +15,10 @@ void Input::BeginFrame() {
     _keysUp.reset();
     _text.clear();
     _eventCount = 0;
+    if (_cancelPending) {
+        _cancelPending = false;
+        PushEvent(PointerPhase::Up, _pointerPosition, /*cancelled=*/true);
+    }
 
     for (size_t i = 0; i < _injectedCount; ++i) {
         const Injected& e = _injected[i];
@@ -36,8 +40,8 @@ void Input::BeginFrame() {
     _injectedText.clear();
 }
 
-void Input::PushEvent(PointerPhase phase, glm::vec2 position) {
-    if (_eventCount < _events.size()) _events[_eventCount++] = {phase, position};
+void Input::PushEvent(PointerPhase phase, glm::vec2 position, bool cancelled) {
+    if (_eventCount < _events.size()) _events[_eventCount++] = {phase, position, cancelled};
 }
 
 void Input::OnPointerPressed(glm::vec2 position) {
@@ -53,6 +57,8 @@ void Input::OnPointerMoved(glm::vec2 position) {
 }
 
 void Input::OnPointerReleased(glm::vec2 position) {
+    // The press was let go already: a release arriving after the focus went is no click.
+    if (_cancelPending) return;
     _pointerUp = true;
     _pointerHeld = false;
     _pointerPosition = position;
@@ -83,7 +89,8 @@ void Input::OnText(std::string_view utf8) {
 }
 
 void Input::ReleaseAll() {
-    if (_pointerHeld) OnPointerReleased(_pointerPosition);
+    if (_pointerHeld) _cancelPending = true;
+    _pointerHeld = false;
     _keysUp |= _keysHeld;
     _keysHeld.reset();
 }

@@ -21,6 +21,9 @@ enum class PointerPhase : uint8_t { Down, Move, Up };
 struct PointerEvent {
     PointerPhase phase;
     glm::vec2 position;
+    // Up only: the press ended without a release (focus lost, the application paused), so it must
+    // click nothing; the UI lets go of whatever the press held.
+    bool cancelled = false;
 };
 
 class Input {
@@ -63,7 +66,10 @@ class Input {
     void OnKeyPressed(Key key, bool repeat);
     void OnKeyReleased(Key key);
     void OnText(std::string_view utf8);
-    // Focus lost: nothing stays held, or a key released while away would stick.
+    // Focus lost or paused: nothing stays held, or a key released while away would stick. A held
+    // pointer ends as a cancel, not a release (PointerUp() stays false): its Up event, marked
+    // cancelled, opens the next frame's events, so it reaches the UI even when the pause came
+    // after this frame's input was read, or no frame ran while paused.
     void ReleaseAll();
 
     // --- injection for tests and bots: takes effect at the next BeginFrame
@@ -74,7 +80,7 @@ class Input {
 
   private:
     static size_t Index(Key key) { return static_cast<size_t>(key); }
-    void PushEvent(PointerPhase phase, glm::vec2 position);
+    void PushEvent(PointerPhase phase, glm::vec2 position, bool cancelled = false);
 
     enum class InjectedKind : uint8_t { PointerDown, PointerUp, Key };
     struct Injected {
@@ -88,6 +94,7 @@ class Input {
     bool _pointerDownTaken = false;
     bool _pointerUp = false;
     bool _pointerHeld = false;
+    bool _cancelPending = false;  // a held pointer let go by ReleaseAll, for the next BeginFrame
     glm::vec2 _pointerPosition{0.0f};
     std::bitset<KEY_COUNT> _keysDown;
     std::bitset<KEY_COUNT> _keysHeld;

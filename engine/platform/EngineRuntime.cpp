@@ -20,6 +20,11 @@ EngineRuntime::EngineRuntime(RuntimeOptions options)
     _scene->SetService<RenderResources>(&_resources);
     _scene->SetService<Renderer>(_renderer.get());
 
+    // Whatever pauses the application (focus lost, the background, an advertisement over the game),
+    // a press held then never sees its release here: it ends as a cancel.
+    _app.AddPauseListener([this](bool paused) {
+        if (paused) _input.ReleaseAll();
+    });
     _loop->Add(FrameStage::Input, [this](float) {
         _input.BeginFrame();
         if (_pump) _pump->Poll();

@@ -5,7 +5,9 @@
 // UI) are made by the application and attached to Loop() and GetScene().SetService itself; the
 // runtime's own hooks come first in their stages (input before the others' Input hooks, drawing the
 // scene before the others' Render hooks, so a UI drawn there lands on top).
-// Main thread only. Destruction order: scene, renderer, resources and registry, then the window.
+// Pausing the application (focus lost, the background) lets go of all input: a held press ends as a
+// cancel (Input::ReleaseAll). Main thread only. Destruction order: scene, renderer, resources and
+// registry, then the window.
 #include <memory>
 #include <string>
 

@@ -107,15 +107,21 @@ void EventPump::HandleWindowEvent(const SDL_Event& e) {
 
 void EventPump::SetFocusLost(bool lost) {
     _focusLost = lost;
-    // Keys released while the window was away never arrive: nothing may stay held.
-    if (lost) _input.ReleaseAll();
+    if (lost) ReleaseAll();
     _app.SetPaused(_focusLost || _background);
 }
 
 void EventPump::SetBackground(bool background) {
     _background = background;
-    if (background) _input.ReleaseAll();
+    if (background) ReleaseAll();
     _app.SetPaused(_focusLost || _background);
+}
+
+void EventPump::ReleaseAll() {
+    // Releases while the window was away never arrive: nothing may stay held, a held press ends as a
+    // cancel, and the next finger down drives the pointer even if the old one's lift never comes.
+    _input.ReleaseAll();
+    _primaryFinger = -1;
 }
 
 Key EventPump::TranslateKey(int sym) {

@@ -1,7 +1,8 @@
 #pragma once
 // Drains SDL's event queue each frame and translates it: pointer (mouse and touch, one physical
 // press counted once), keys and text into Input; quit into Application::RequestQuit; going to the
-// background or losing focus into Application::SetPaused; size changes to the resize listener.
+// background or losing focus into Application::SetPaused, letting go of all input first (a held
+// press ends as a cancel); size changes to the resize listener.
 // Main thread only.
 #include <functional>
 
@@ -40,6 +41,7 @@ class EventPump {
     void HandleWindowEvent(const SDL_Event& event);
     void SetFocusLost(bool lost);
     void SetBackground(bool background);
+    void ReleaseAll();
 
     Input& _input;
     Application& _app;

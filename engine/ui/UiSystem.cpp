@@ -209,7 +209,7 @@ PointerHandler* UiSystem::DragHandlerFor(SceneObject* hit) const {
 // pointer input
 
 PointerHandler* UiSystem::Press(glm::vec2 pixels) {
-    if (_pointerDown) PointerUp(ToPixels(_lastPosition));  // a lost release: end that press first
+    if (_pointerDown) PointerCancel();  // a lost release: that press ends first, clicking nothing
     SceneObject* hit = HitTest(pixels);
     PointerHandler* handler = HandlerFor(hit);
     PointerHandler* target = handler && handler->ReceivesPointer() ? handler : nullptr;
@@ -246,6 +246,14 @@ void UiSystem::PointerMove(glm::vec2 pixels) {
 }
 
 void UiSystem::PointerUp(glm::vec2 pixels) {
+    EndPress(pixels, true);
+}
+
+void UiSystem::PointerCancel() {
+    EndPress(ToPixels(_lastPosition), false);
+}
+
+void UiSystem::EndPress(glm::vec2 pixels, bool released) {
     if (!_pointerDown) return;
     _pointerDown = false;
     PointerHandler* pressed = _pressed;
@@ -260,7 +268,7 @@ void UiSystem::PointerUp(glm::vec2 pixels) {
     e.delta = e.position - _lastPosition;
     _lastPosition = e.position;
     pressed->PointerUp(e);
-    if (dragged) return;
+    if (!released || dragged) return;
     if (HandlerFor(HitTest(pixels)) == pressed && pressed->ReceivesPointer()) pressed->PointerClick(e);
 }
 

@@ -45,6 +45,9 @@ public:
     void PointerDown(glm::vec2 pixels);
     void PointerMove(glm::vec2 pixels);
     void PointerUp(glm::vec2 pixels);
+    // The press ends without a release (focus lost, the application paused): the pressed element
+    // hears its pointer go up where it last was, and nothing clicks.
+    void PointerCancel();
     void Wheel(glm::vec2 pixels, float notches);
     // The top-most element that would catch a press there (a raycast target or an active handler),
     // or nullptr when the press would reach no UI.
@@ -106,6 +109,7 @@ private:
     PointerHandler* HandlerFor(SceneObject* hit) const;
     PointerHandler* DragHandlerFor(SceneObject* hit) const;
     PointerHandler* Press(glm::vec2 pixels);
+    void EndPress(glm::vec2 pixels, bool released);  // released: a click when it ends on the pressed element
     bool UnderActiveCanvas(const SceneObject& element) const;
 
     Scene& _scene;

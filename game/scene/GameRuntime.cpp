@@ -107,7 +107,10 @@ void GameRuntime::FeedUi() {
                 _ui->PointerMove(event.position);
                 break;
             case engine::PointerPhase::Up:
-                _ui->PointerUp(event.position);
+                if (event.cancelled)
+                    _ui->PointerCancel();  // the focus went mid-press: no click
+                else
+                    _ui->PointerUp(event.position);
                 break;
         }
     }

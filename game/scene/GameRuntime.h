@@ -9,7 +9,8 @@
 //
 // The UI bridge, in FrameStage::Input right after the platform's poll: every pointer event of the
 // frame goes to the UiSystem in arrival order, and a press that lands on a UI element is marked
-// taken on the Input (Input::TakePointerDown), so the ball never reads it as a tap. F3 shows or
+// taken on the Input (Input::TakePointerDown), so the ball never reads it as a tap; a press the focus
+// or a pause took away reaches it as a cancel, which clicks nothing. F3 shows or
 // hides the developer overlays; a window whose shape changed has the camera framed for it anew. While the
 // application is paused (minimised, focus lost) the audio device is suspended; the windowed loop runs no
 // frame meanwhile and restarts its clock on resume. Main thread only. One per process at a time is enough;

@@ -3,6 +3,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/core/CoinManager.h"
 #include "game/core/GameFlagManager.h"
 #include "game/core/KVSurrogate.h"
@@ -42,9 +43,19 @@ void Diamond::OnTriggerExit(engine::SceneObject& other) {
 }
 
 void Diamond::PhaseChanged(KVGamePhase phase) {
-    if (phase == KVGamePhase::GameStart && _phaseCache == KVGamePhase::GameResult)
+    // At a result the road sinks and its walls shrink away: a diamond left hanging in the air would
+    // only peek out around the result screen. It stays in place, unseen, for a revive to bring back.
+    if (phase == KVGamePhase::GameResult || phase == KVGamePhase::GameRevive)
+        Show(phase == KVGamePhase::GameRevive);
+    if (phase == KVGamePhase::GameStart && _phaseCache == KVGamePhase::GameResult) {
+        Show(true);  // pooled copies come out seen
         _surrogate->ObjectReturnItselfIfRent(Object());
+    }
     _phaseCache = phase;
+}
+
+void Diamond::Show(bool shown) {
+    if (auto* renderer = Object().GetComponent<engine::MeshRenderer>()) renderer->SetVisible(shown);
 }
 
 }  // namespace game

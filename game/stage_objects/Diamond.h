@@ -1,7 +1,8 @@
 #pragma once
 // A diamond spinning above the road. Touched by the ball it pays Amount coins into the wallet,
 // reports the pick-up and returns itself to its pool; it also returns itself when it leaves the play
-// area or when the next run starts after a result. Pooled (CoinPool). Main thread only.
+// area or when the next run starts after a result. Unseen from a result until a revive or that next
+// start. Pooled (CoinPool). Main thread only.
 #include "engine/core/Component.h"
 #include "engine/reactive/Subscription.h"
 #include "game/core/CoinParams.h"
@@ -34,6 +35,7 @@ class Diamond : public engine::Component {
 
   private:
     void PhaseChanged(KVGamePhase phase);
+    void Show(bool shown);  // its renderer's visibility
 
     KVSurrogate* _surrogate = nullptr;
     engine::Subscription _cache;

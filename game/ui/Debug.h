@@ -21,7 +21,7 @@ class Debug : public engine::Component {
     // Designer-set labels.
     engine::Text* isTouchable = nullptr;  // "IsTouchable:True" / "IsTouchable:False"
     engine::Text* GamePhase = nullptr;    // the phase's name
-    engine::Text* Speed = nullptr;        // "Speed:{0}" with the arrival's speed
+    engine::Text* Speed = nullptr;        // "Speed:7.1": the arrival's speed to one decimal
 
     void Wire(engine::Wiring& wiring);  // "Debug._surrogate"
 

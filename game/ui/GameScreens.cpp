@@ -48,7 +48,7 @@ class Builder {
     ShadowText& Label(std::string_view name, engine::Component& parent, const RectLayout& rect,
                       std::string text, float fontSize, glm::vec4 color,
                       TextAlignment alignment = TextAlignment::MiddleCenter) {
-        TextShadowStyle shadow{_layout.shadowColor, _layout.shadowOffset};
+        TextShadowStyle shadow{_layout.shadowColor, _layout.shadowOffset, _layout.shadowHalo};
         return Element(name, parent, rect)
             .AddComponent<ShadowText>(std::move(text), fontSize, true, color, alignment, shadow);
     }

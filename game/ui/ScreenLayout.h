@@ -15,6 +15,7 @@ struct ScreenLayout {
     glm::vec4 textColor{1.0f, 1.0f, 1.0f, 1.0f};
     glm::vec4 shadowColor{0.16f, 0.12f, 0.28f, 0.55f};  // soft drop shadow under every light label
     glm::vec2 shadowOffset{0.0f, 6.0f};
+    float shadowHalo = 4.0f;  // a soft rim of the shadow's colour: gold keeps its edges on pale yellow
     glm::vec4 pillColor{0.16f, 0.12f, 0.28f, 0.30f};       // translucent pill behind the coin count
     glm::vec4 panelColor{0.16f, 0.12f, 0.28f, 0.55f};      // result panel behind score and best
     glm::vec4 veilColor{0.16f, 0.12f, 0.28f, 0.18f};       // dims the road under the result screen
@@ -52,11 +53,13 @@ struct ScreenLayout {
     float comboFontSize = 100.0f;
 
     // Start screen.
-    float titleFromCenter = -120.0f;  // first line's centre from the screen's centre
+    // Under the road the run opens on: the camera frames the ball and its first stretch about the
+    // screen's centre, so the title hangs from there, below them and above the hint.
+    float titleFromCenter = 430.0f;  // first line's centre below the screen's centre
     float titleFontSize = 120.0f;
     std::string titleLine1 = "RICOCHET";
     std::string titleLine2 = "ROAD";
-    float hintFromBottom = 380.0f;
+    float hintFromBottom = 230.0f;
     float hintFontSize = 72.0f;
     std::string hintText = "TAP TO START";
     float hintBlinkSeconds = 0.6f;  // one fade; a whole blink is twice this

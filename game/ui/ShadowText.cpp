@@ -11,12 +11,30 @@ void ShadowText::SetCaption(std::string caption, float fontSize, glm::vec4 color
     _captionGap = gap;
 }
 
+namespace {
+
+// The rim is eight faint copies of the glyphs around them: they overlap most at the glyphs' edges,
+// so the rim is darkest there and fades outwards.
+constexpr float HALO_ALPHA = 0.35f;  // of the shadow's, per copy
+constexpr float D = 0.70710678f;
+constexpr glm::vec2 HALO_DIRECTIONS[] = {{1, 0},  {D, D},   {0, 1},  {-D, D},
+                                         {-1, 0}, {-D, -D}, {0, -1}, {D, -D}};
+
+}  // namespace
+
 void ShadowText::PaintShadowed(engine::UiPainter& painter, glm::vec2 topLeft, const std::string& text,
                                float pixels, glm::vec4 color, float pixelsPerUnit) const {
     glm::vec4 shade = _shadow.color;
     shade.a *= color.a;  // a fading label takes its shadow along
-    if (shade.a > 0.0f)
+    if (shade.a > 0.0f) {
+        if (_shadow.halo > 0.0f) {
+            const glm::vec4 rim(glm::vec3(shade), shade.a * HALO_ALPHA);
+            const float radius = _shadow.halo * pixelsPerUnit;
+            for (glm::vec2 d : HALO_DIRECTIONS)
+                painter.DrawText(topLeft + d * radius, text, pixels, Bold(), rim);
+        }
         painter.DrawText(topLeft + _shadow.offset * pixelsPerUnit, text, pixels, Bold(), shade);
+    }
     painter.DrawText(topLeft, text, pixels, Bold(), color);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// A text label that reads well over a bright backdrop: it paints a soft drop shadow under itself
-// and, when given one, a small caption line above itself ("BEST" over the best score). Shadow and
-// caption belong to the label's own rendering: switching the label off, or fading its alpha, takes
-// them along. Main thread only.
+// A text label that reads well over a bright backdrop: it paints a soft drop shadow (and, when its
+// style asks, a soft rim) under itself and, when given one, a small caption line above itself ("BEST" over
+// the best score). Shadow and caption belong to the label's own rendering: switching the label off, or fading
+// its alpha, takes them along. Main thread only.
 #include <string>
 
 #include "engine/ui/Text.h"
@@ -12,6 +12,9 @@ namespace game {
 struct TextShadowStyle {
     glm::vec4 color{0.0f, 0.0f, 0.0f, 0.4f};  // its alpha is scaled by the label's alpha
     glm::vec2 offset{0.0f, 6.0f};             // canvas units, y down
+    // Canvas units: a soft rim of the shadow's colour all round the glyphs, so pale and golden text
+    // keeps its edges over the palest backdrops; 0 draws none.
+    float halo = 0.0f;
 };
 
 class ShadowText : public engine::Text {

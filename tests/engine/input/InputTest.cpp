@@ -76,7 +76,7 @@ TEST(InputTest, TextIsCutOnACharacterBoundaryAndEventsAreBounded) {
     EXPECT_EQ(input.PointerEvents().size(), Input::MAX_POINTER_EVENTS);
 }
 
-TEST(InputTest, ReleaseAllLetsNothingStayHeld) {
+TEST(InputTest, ReleaseAllLetsNothingStayHeldAndEndsAHeldPressAsACancel) {
     Input input;
     input.BeginFrame();
     input.OnPointerPressed({1, 2});
@@ -85,5 +85,23 @@ TEST(InputTest, ReleaseAllLetsNothingStayHeld) {
     EXPECT_FALSE(input.PointerHeld());
     EXPECT_FALSE(input.KeyHeld(Key::A));
     EXPECT_TRUE(input.KeyUp(Key::A));
-    EXPECT_TRUE(input.PointerUp());
+    EXPECT_FALSE(input.PointerUp()) << "the press never came back: no release";
+    input.OnPointerReleased({30, 40});  // its release arriving after all clicks nothing either
+    EXPECT_FALSE(input.PointerUp());
+
+    // The cancel opens the next frame, ahead of what was injected for it, and comes once.
+    input.InjectPointerDown(7, 8);
+    input.BeginFrame();
+    ASSERT_EQ(input.PointerEvents().size(), 2u);
+    EXPECT_EQ(input.PointerEvents()[0].phase, PointerPhase::Up);
+    EXPECT_TRUE(input.PointerEvents()[0].cancelled);
+    EXPECT_EQ(input.PointerEvents()[1].phase, PointerPhase::Down);
+    EXPECT_FALSE(input.PointerEvents()[1].cancelled);
+    input.OnPointerReleased({7, 8});
+    EXPECT_TRUE(input.PointerUp()) << "the next press ends as usual";
+    EXPECT_FALSE(input.PointerEvents().back().cancelled);
+
+    input.ReleaseAll();  // nothing held: nothing to cancel
+    input.BeginFrame();
+    EXPECT_TRUE(input.PointerEvents().empty());
 }

@@ -150,6 +150,56 @@ TEST_F(EventPumpTest, FocusAndBackgroundPauseAndQuitIsRequested) {
     EXPECT_TRUE(app.QuitRequested());
 }
 
+TEST_F(EventPumpTest, APressHeldWhenTheWindowGoesAwayEndsAsACancel) {
+    struct Case {
+        const char* what;
+        bool finger;  // else the mouse
+        SDL_Event away;
+        SDL_Event back;
+    };
+    SDL_Event background{}, foreground{};
+    background.type = SDL_APP_DIDENTERBACKGROUND;
+    foreground.type = SDL_APP_DIDENTERFOREGROUND;
+    const Case cases[] = {
+        {"mouse, focus lost", false, Window(SDL_WINDOWEVENT_FOCUS_LOST),
+         Window(SDL_WINDOWEVENT_FOCUS_GAINED)},
+        {"finger, focus lost", true, Window(SDL_WINDOWEVENT_FOCUS_LOST),
+         Window(SDL_WINDOWEVENT_FOCUS_GAINED)},
+        {"finger, background", true, background, foreground},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto down = [&](SDL_FingerID finger) {
+            pump.Handle(c.finger ? Finger(SDL_FINGERDOWN, 1, finger, 0.5f, 0.5f)
+                                 : Mouse(SDL_MOUSEBUTTONDOWN, 0, 250, 500));
+        };
+        auto up = [&](SDL_FingerID finger) {
+            pump.Handle(c.finger ? Finger(SDL_FINGERUP, 1, finger, 0.5f, 0.5f)
+                                 : Mouse(SDL_MOUSEBUTTONUP, 0, 250, 500));
+        };
+        input.BeginFrame();
+        down(1);
+        pump.Handle(c.away);
+        EXPECT_TRUE(app.Paused());
+        EXPECT_FALSE(input.PointerHeld());
+        // The mouse's release may still turn up while away; a finger's lift may never come.
+        if (!c.finger) up(1);
+        EXPECT_FALSE(input.PointerUp()) << "the press was cancelled: no release, no click";
+        pump.Handle(c.back);
+        ASSERT_FALSE(app.Paused());
+
+        input.BeginFrame();
+        ASSERT_EQ(input.PointerEvents().size(), 1u);
+        EXPECT_TRUE(input.PointerEvents()[0].cancelled);
+        // Back again, a new press and its release come through, whatever became of the old finger.
+        down(2);
+        up(2);
+        EXPECT_TRUE(input.PointerUp());
+        EXPECT_FALSE(input.PointerHeld());
+        EXPECT_FALSE(input.PointerEvents().back().cancelled);
+    }
+}
+
 TEST_F(EventPumpTest, ResizeReportsTheNewSizeAndRescalesTouches) {
     glm::ivec2 points(0), pixels(0);
     pump.SetResizeListener([&](glm::ivec2 p, glm::ivec2 px) {

@@ -86,6 +86,28 @@ TEST_F(ButtonClicks, ScreenHiddenMidPressLeavesNoStuckButton) {
     EXPECT_EQ(*clicks, 0) << "the press was cancelled with the screen";
 }
 
+TEST_F(ButtonClicks, ACancelledOrLostPressClicksNothingAndLeavesNoStuckButton) {
+    const glm::vec2 on = ui.ToPixels({540, 1400});
+    ui.PointerDown(on);
+    ASSERT_TRUE(replay->Held());
+    ui.PointerCancel();  // the focus went while the finger was down
+    EXPECT_FALSE(replay->Held());
+    ui.PointerUp(on);  // a late release of that press
+    EXPECT_EQ(*clicks, 0);
+
+    // A press whose release never came, followed by the next one elsewhere: the first ends with it.
+    ui.PointerDown(on);
+    ui.PointerDown(ui.ToPixels({540, 200}));
+    EXPECT_FALSE(replay->Held());
+    ui.PointerUp(ui.ToPixels({540, 200}));
+    EXPECT_EQ(*clicks, 0) << "the lost release is no click";
+
+    ui.PointerCancel();  // with nothing pressed: nothing happens
+    ui.PointerDown(on);
+    ui.PointerUp(on);
+    EXPECT_EQ(*clicks, 1) << "the next tap clicks as usual";
+}
+
 TEST_F(ButtonClicks, DestroyedMidPressIsForgotten) {
     ui.PointerDown(ui.ToPixels({540, 1400}));
     scene.Destroy(*canvas);

@@ -106,6 +106,31 @@ TEST_F(PickupTest, TheStartAfterAResultReturnsEveryDiamondAndTileStillOnTheRoad)
     for (Ground* g : scene.FindComponents<Ground>()) EXPECT_TRUE(g->isInPool);
 }
 
+TEST_F(PickupTest, ADiamondIsUnseenFromAResultUntilAReviveOrTheNextStart) {
+    Diamond& onRoad = Placed(2);
+    Diamond& pooled = Placed(1, {24, 0, 20});
+    auto& seen = onRoad.Object().AddComponent<engine::MeshRenderer>();
+    auto& pooledSeen = pooled.Object().AddComponent<engine::MeshRenderer>();
+    Leave(pooled.Object(), PlayArea());  // back in the pool before the run ends
+    surrogate.GameStart();
+    RunUntilTouchable();
+
+    surrogate.GameOver();
+    EXPECT_FALSE(seen.Visible()) << "the road it floated over has sunk";
+    EXPECT_FALSE(pooledSeen.Visible());
+    EXPECT_TRUE(onRoad.Object().ActiveSelf()) << "kept where it was, for a revive";
+    surrogate.GameRevive();
+    EXPECT_TRUE(seen.Visible()) << "back with the risen road";
+
+    surrogate.GameStart();
+    surrogate.GameOver();
+    EXPECT_FALSE(seen.Visible());
+    surrogate.Reset();
+    EXPECT_FALSE(onRoad.Object().ActiveSelf());
+    EXPECT_TRUE(seen.Visible()) << "a copy comes out of the pool seen";
+    EXPECT_TRUE(pooledSeen.Visible());
+}
+
 class TileTest : public RoadFixture {
   public:
     void SetUp() override { RunUntilTouchable(); }

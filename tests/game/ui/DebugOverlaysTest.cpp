@@ -145,8 +145,23 @@ TEST_F(DebugPanel, LabelsFollowThePhaseTheTouchableFlagAndTheArrivals) {
     flags.IsTouchable = true;
     Frames(1);
     EXPECT_EQ(touchable.String(), "IsTouchable:True");
-    surrogate.PlayerArrivedNextRoad.Publish(PlayerArrive(1, 1, 6.25f, glm::vec3(0.0f)));
-    EXPECT_EQ(speed.String(), "Speed:6.25");
+    surrogate.PlayerArrivedNextRoad.Publish(PlayerArrive(1, 1, 6.5f, glm::vec3(0.0f)));
+    EXPECT_EQ(speed.String(), "Speed:6.5");
+}
+
+TEST_F(DebugPanel, SpeedReadsToOneDecimalWithHalvesAwayFromZero) {
+    struct Case {
+        float speed;
+        const char* shown;
+    };
+    // 6.5 plus six steps of 0.1 in float arithmetic is 7.0999994, as the ball's own sum gives it.
+    float climbed = 6.5f;
+    for (int i = 0; i < 6; ++i) climbed += 0.1f;
+    for (const Case& c : {Case{climbed, "Speed:7.1"}, Case{6.25f, "Speed:6.3"}, Case{11.0f, "Speed:11.0"},
+                          Case{6.04f, "Speed:6.0"}}) {
+        surrogate.PlayerArrivedNextRoad.Publish(PlayerArrive(1, 1, c.speed, glm::vec3(0.0f)));
+        EXPECT_EQ(speed.String(), c.shown) << c.speed;
+    }
 }
 
 // ---- test ball ----
