@@ -40,7 +40,10 @@ void FeedPointer(const engine::Input& input, engine::UiSystem& ui) {
                 ui.PointerMove(event.position);
                 break;
             case engine::PointerPhase::Up:
-                ui.PointerUp(event.position);
+                if (event.cancelled)
+                    ui.PointerCancel();  // the window lost the focus mid-press: no click
+                else
+                    ui.PointerUp(event.position);
                 break;
         }
     }
