@@ -6,12 +6,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <limits>
 #include <iterator>
+#include <limits>
 #include <system_error>
 
 #include "engine/core/Log.h"
@@ -21,7 +23,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ErrnoText() { return std::strerror(errno); }
+// The temp file a save writes first, beside the file: mkstemp fills in the Xs.
+constexpr std::string_view TEMP_SUFFIX = ".XXXXXX";
+// The file's text for the game's few keys fits in this without the buffer growing.
+constexpr size_t TEXT_ROOM = 256;
+
+std::string ErrnoText() {
+    return std::strerror(errno);
+}
 
 // write() may stop short of the whole buffer; loop until everything is on its way to the disk.
 bool WriteAll(int fd, const std::string& bytes) {
@@ -65,7 +74,13 @@ bool FitsInt(const nlohmann::json& value) {
 }  // namespace
 
 Prefs::Prefs(fs::path file) : _file(std::move(file)) {
-    if (!_file.empty()) Load();
+    if (!_file.empty()) {
+        _folder = _file.parent_path();
+        _tempName = _file.string() + std::string(TEMP_SUFFIX);
+        _text.reserve(TEXT_ROOM);
+        Load();
+    }
+    Reserve(ROOM_FOR_KEYS);
 }
 
 fs::path Prefs::DefaultFolder() {
@@ -77,21 +92,50 @@ fs::path Prefs::DefaultFolder() {
     return {};
 }
 
-int Prefs::GetInt(const std::string& key, int defaultValue) const {
+int Prefs::GetInt(std::string_view key, int defaultValue) const {
     auto it = _values.find(key);
     return it == _values.end() ? defaultValue : it->second;
 }
 
-bool Prefs::HasKey(const std::string& key) const { return _values.count(key) != 0; }
+bool Prefs::HasKey(std::string_view key) const {
+    return _values.find(key) != _values.end();
+}
 
-void Prefs::SetInt(const std::string& key, int value) {
-    _values[key] = value;
+void Prefs::SetInt(std::string_view key, int value) {
+    if (auto it = _values.find(key); it != _values.end()) {
+        it->second = value;
+    } else if (!_room.empty()) {
+        Values::node_type node = std::move(_room.back());
+        _room.pop_back();
+        node.key().assign(key);  // within the room made for it: no allocation for a usual key
+        node.mapped() = value;
+        _values.insert(std::move(node));
+    } else {
+        _values.emplace(key, value);
+    }
     Save();
 }
 
-void Prefs::DeleteKey(const std::string& key) {
-    _values.erase(key);
+void Prefs::DeleteKey(std::string_view key) {
+    if (auto it = _values.find(key); it != _values.end()) {
+        // Kept as room for the next new key when there is space to keep it without allocating.
+        Values::node_type node = _values.extract(it);
+        if (_room.size() < _room.capacity()) _room.push_back(std::move(node));
+    }
     Save();
+}
+
+void Prefs::Reserve(size_t keys) {
+    if (keys <= _room.size()) return;
+    _room.reserve(keys);
+    // Nodes come from a scratch map: a map is the only thing that makes them.
+    Values scratch;
+    for (size_t i = _room.size(); i < keys; ++i) {
+        std::string key = std::to_string(i);
+        key.reserve(KEY_ROOM);
+        scratch.emplace(std::move(key), 0);
+    }
+    while (!scratch.empty()) _room.push_back(scratch.extract(scratch.begin()));
 }
 
 void Prefs::Load() {
@@ -110,7 +154,8 @@ void Prefs::Load() {
     for (auto& [key, value] : root.items()) {
         // Only whole numbers that fit an int are ours; anything else was not written by us.
         if (!FitsInt(value)) {
-            Log::Warning("Prefs: dropped key \"{0}\" of {1}: not an integer ({2})", key, _file.string(), value.dump());
+            Log::Warning("Prefs: dropped key \"{0}\" of {1}: not an integer ({2})", key, _file.string(),
+                         value.dump());
             continue;
         }
         _values[key] = value.get<int>();
@@ -124,28 +169,27 @@ void Prefs::MoveAside(const std::string& why) {
     fs::remove_all(aside, ec);
     fs::rename(_file, aside, ec);
     if (ec) {
-        Log::Warning("Prefs: {0} is {1} and could not be moved aside ({2}); starting empty", _file.string(), why,
-                     ec.message());
+        Log::Warning("Prefs: {0} is {1} and could not be moved aside ({2}); starting empty", _file.string(),
+                     why, ec.message());
     } else {
         Log::Warning("Prefs: {0} is {1}; kept as {2}, starting empty", _file.string(), why, aside.string());
     }
 }
 
-bool Prefs::Save() const {
+bool Prefs::Save() {
     if (_file.empty()) return true;
-    nlohmann::json root = nlohmann::json::object();
-    for (auto& [key, value] : _values) root[key] = value;
-    const std::string bytes = root.dump(2) + "\n";
+    const std::string& bytes = Text();
 
     std::error_code ec;
-    const fs::path folder = _file.parent_path();
-    if (!folder.empty()) fs::create_directories(folder, ec);
+    if (!_folder.empty()) fs::create_directories(_folder, ec);
     if (ec) {
-        Log::Warning("Prefs: cannot create folder {0}: {1}", folder.string(), ec.message());
+        Log::Warning("Prefs: cannot create folder {0}: {1}", _folder.string(), ec.message());
         return false;
     }
     // mkstemp makes the temp file with mode 0600 in the same folder, so the rename stays atomic.
-    std::string temp = _file.string() + ".XXXXXX";
+    // The last save's mkstemp filled in the Xs: put them back.
+    std::string& temp = _tempName;
+    std::fill(temp.end() - static_cast<std::ptrdiff_t>(TEMP_SUFFIX.size() - 1), temp.end(), 'X');
     int fd = ::mkstemp(temp.data());
     if (fd < 0) {
         Log::Warning("Prefs: cannot write {0}: {1}", _file.string(), ErrnoText());
@@ -164,8 +208,39 @@ bool Prefs::Save() const {
         Log::Warning("Prefs: cannot write {0}: {1}", _file.string(), failure);
         return false;
     }
-    SyncFolder(folder);
+    SyncFolder(_folder);
     return true;
+}
+
+const std::string& Prefs::Text() {
+    // Written by hand into the same buffer every time, so a save builds no strings; a key that
+    // would need escaping (none of the game's) goes through the JSON library, which knows how.
+    _text.clear();
+    const bool plain = std::all_of(_values.begin(), _values.end(), [](const auto& entry) {
+        return std::all_of(entry.first.begin(), entry.first.end(),
+                           [](unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; });
+    });
+    if (!plain) {
+        nlohmann::json root = nlohmann::json::object();
+        for (auto& [key, value] : _values) root[key] = value;
+        _text = root.dump(2) + "\n";
+        return _text;
+    }
+    if (_values.empty()) {
+        _text = "{}\n";
+        return _text;
+    }
+    _text += "{\n";
+    for (auto it = _values.begin(); it != _values.end(); ++it) {
+        if (it != _values.begin()) _text += ",\n";
+        _text += "  \"";
+        _text += it->first;
+        _text += "\": ";
+        char digits[16];
+        _text.append(digits, std::to_chars(digits, digits + sizeof digits, it->second).ptr);
+    }
+    _text += "\n}\n";
+    return _text;
 }
 
 }  // namespace engine

@@ -3,16 +3,26 @@
 // Writes are atomic (temp file + fsync + rename, mode 0600) so a crash never loses the last good
 // file. A corrupt or unreadable file is logged, moved aside to "<file>.corrupt" and read as empty:
 // start-up never fails. Main thread only.
+//
+// Nothing a write does allocates (a diamond's coin is written in the frame it is picked up): the
+// store keeps room for a few new keys up front (nodes made when it is created), so even the first
+// coin of a player with no saves yet takes none, and the file's text, its folder and the temp
+// file's name are kept and reused. The write still syncs the disk before it returns.
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace engine {
 
 class Prefs {
-public:
+  public:
     static constexpr const char* FILE_NAME = "prefs.json";
     static constexpr const char* CORRUPT_SUFFIX = ".corrupt";
+    static constexpr size_t ROOM_FOR_KEYS = 8;  // new keys written without allocating (the game has 3)
+    static constexpr size_t KEY_ROOM = 31;      // characters of a key that fit without allocating
 
     // Loads the file if it exists. An empty path keeps everything in memory (tests, tools).
     explicit Prefs(std::filesystem::path file = {});
@@ -22,20 +32,31 @@ public:
     // The platform layer prefers SDL's pref path and falls back to this.
     static std::filesystem::path DefaultFolder();
 
-    int GetInt(const std::string& key, int defaultValue = 0) const;
-    void SetInt(const std::string& key, int value);  // stored at once: the player's saves never wait
-    bool HasKey(const std::string& key) const;
-    void DeleteKey(const std::string& key);  // stored at once, like SetInt
+    int GetInt(std::string_view key, int defaultValue = 0) const;
+    void SetInt(std::string_view key, int value);  // stored at once: the player's saves never wait
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);  // stored at once, like SetInt
+
+    // Room for at least keys new keys (counting the room there is already); made now.
+    void Reserve(size_t keys);
+    size_t RoomForKeys() const { return _room.size(); }  // new keys that can come without allocating
 
     const std::filesystem::path& File() const { return _file; }
 
-private:
+  private:
+    using Values = std::map<std::string, int, std::less<>>;
+
     void Load();
     void MoveAside(const std::string& why);
-    bool Save() const;
+    bool Save();
+    const std::string& Text();  // what Save writes, in _text
 
     std::filesystem::path _file;
-    std::map<std::string, int> _values;
+    std::filesystem::path _folder;  // made once: a save builds no paths
+    std::string _tempName;          // the temp file's mkstemp pattern, beside the file
+    std::string _text;
+    Values _values;
+    std::vector<Values::node_type> _room;  // unused nodes, handed to new keys
 };
 
 }  // namespace engine

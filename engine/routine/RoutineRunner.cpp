@@ -6,6 +6,7 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/routine/RoutineFramePool.h"
 
 namespace engine {
 namespace {
@@ -18,6 +19,7 @@ RoutineRunner::RoutineRunner(size_t capacity) : _token(std::make_shared<RoutineR
     _free.reserve(capacity);
     _active.reserve(capacity);
     _ready.reserve(capacity);
+    RoutineFramePool::ThreadPool().Reserve(capacity * FRAME_BYTES_PER_ROUTINE);
 }
 
 RoutineRunner::~RoutineRunner() {
@@ -111,12 +113,17 @@ void RoutineRunner::RunRoutines() {
         const Slot& slot = _slots[entry.index];
         bool due = false;
         switch (slot.wait) {
-            case WaitKind::Frame: due = time.frameCount >= slot.frame; break;
+            case WaitKind::Frame:
+                due = time.frameCount >= slot.frame;
+                break;
             case WaitKind::Seconds:
                 due = time.frameCount > slot.frame && time.time + SECONDS_EPSILON >= slot.resumeAt;
                 break;
-            case WaitKind::Until: due = time.frameCount > slot.frame && ConditionMet(entry.index); break;
-            default: break;
+            case WaitKind::Until:
+                due = time.frameCount > slot.frame && ConditionMet(entry.index);
+                break;
+            default:
+                break;
         }
         if (due && IsCurrent(entry)) {
             Resume(entry.index);
@@ -146,9 +153,13 @@ void RoutineRunner::RunEndOfFrame() {
     Compact();
 }
 
-void RoutineRunner::OnObjectDeactivated(Component& component) { StopAll(component); }
+void RoutineRunner::OnObjectDeactivated(Component& component) {
+    StopAll(component);
+}
 
-void RoutineRunner::OnComponentDestroyed(Component& component) { StopAll(component); }
+void RoutineRunner::OnComponentDestroyed(Component& component) {
+    StopAll(component);
+}
 
 void RoutineRunner::OnSceneDestroyed() {
     for (uint32_t i = 0; i < _slots.size(); ++i)
@@ -179,14 +190,16 @@ void RoutineRunner::SuspendForSeconds(uint32_t index, detail::RoutineFrame frame
     slot.resumeAt = (_scene ? _scene->GetTime().time : 0.0) + static_cast<double>(seconds);
 }
 
-void RoutineRunner::SuspendUntil(uint32_t index, detail::RoutineFrame frame, const std::function<bool()>* condition) {
+void RoutineRunner::SuspendUntil(uint32_t index, detail::RoutineFrame frame,
+                                 const std::function<bool()>* condition) {
     Suspend(index, frame, WaitKind::Until);
     Slot& slot = _slots[index];
     slot.frame = FrameCount();
     slot.until = condition;
 }
 
-bool RoutineRunner::SuspendForRoutine(uint32_t index, detail::RoutineFrame frame, const RoutineHandle& awaited) {
+bool RoutineRunner::SuspendForRoutine(uint32_t index, detail::RoutineFrame frame,
+                                      const RoutineHandle& awaited) {
     auto owner = awaited._runner.lock();
     if (!owner || *owner != this) {
         Log::Error("Routine awaited a routine of another runner; it goes on without waiting");
@@ -223,7 +236,8 @@ void RoutineRunner::Stop(uint32_t index, uint32_t generation) {
 }
 
 bool RoutineRunner::IsCurrent(Entry entry) const {
-    return entry.index < _slots.size() && _slots[entry.index].live && _slots[entry.index].generation == entry.generation;
+    return entry.index < _slots.size() && _slots[entry.index].live &&
+           _slots[entry.index].generation == entry.generation;
 }
 
 uint32_t RoutineRunner::AllocateSlot() {
@@ -294,7 +308,8 @@ void RoutineRunner::Finish(uint32_t index) {
     for (const Entry& entry : _active) {
         if (!IsCurrent(entry)) continue;
         Slot& waiter = _slots[entry.index];
-        if (waiter.wait == WaitKind::Routine && waiter.awaitedIndex == index && waiter.awaitedGeneration == generation) {
+        if (waiter.wait == WaitKind::Routine && waiter.awaitedIndex == index &&
+            waiter.awaitedGeneration == generation) {
             waiter.wait = WaitKind::Ready;
             _ready.push_back(entry);
         }
@@ -320,6 +335,8 @@ void RoutineRunner::Compact() {
     std::erase_if(_active, [this](const Entry& entry) { return !IsCurrent(entry); });
 }
 
-int64_t RoutineRunner::FrameCount() const { return _scene ? _scene->GetTime().frameCount : 0; }
+int64_t RoutineRunner::FrameCount() const {
+    return _scene ? _scene->GetTime().frameCount : 0;
+}
 
 }  // namespace engine

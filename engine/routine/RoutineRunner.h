@@ -15,9 +15,11 @@
 // routine awaiting a RoutineHandle goes on right after that routine ends, in the same stage, when
 // it ends within the Routines or EndOfFrame stage; otherwise at the start of the next of them.
 //
-// Memory: a routine's frame is taken from a pool of reused blocks when it is made (the heap only
-// until the pool has seen the busiest moment); the runner's lists are reserved up front
-// (capacity), so a steady frame allocates nothing.
+// Memory: made with room for `capacity` routines alive at once. The runner's lists are reserved
+// for that many, and the thread's RoutineFramePool reserves FRAME_BYTES_PER_ROUTINE for each, so
+// neither a steady frame nor a busier moment than any before allocates while it stays within
+// that. The game's busiest sessions keep about ten alive in under 2 KiB of frames (the session
+// benchmark reports both); the default leaves room for several times that.
 #include <coroutine>
 #include <cstddef>
 #include <cstdint>
@@ -36,8 +38,11 @@ class FrameLoop;
 class Scene;
 
 class RoutineRunner : private ComponentListener {
-public:
-    static constexpr size_t DEFAULT_CAPACITY = 64;  // routines alive at once before the lists grow
+  public:
+    static constexpr size_t DEFAULT_CAPACITY = 64;  // routines alive at once before anything grows
+    // Frame memory reserved per routine of capacity: a game routine's frame, nested ones included,
+    // takes about 200 bytes.
+    static constexpr size_t FRAME_BYTES_PER_ROUTINE = 256;
 
     explicit RoutineRunner(size_t capacity = DEFAULT_CAPACITY);
     // Destroys every routine still alive and leaves the scene; handles then report done. The loop's
@@ -55,9 +60,11 @@ public:
     // Stops every routine owned by owner.
     void StopAll(Component& owner);
 
-    size_t ActiveCount() const;  // routines started and not yet done
+    size_t ActiveCount() const;                            // routines started and not yet done
+    size_t MostActive() const { return _slots.size(); }    // the most routines alive at once so far
+    size_t Capacity() const { return _slots.capacity(); }  // routines it has room for without growing
 
-private:
+  private:
     friend class RoutineHandle;
     friend struct detail::FrameAwaiter;
     friend struct detail::EndOfFrameAwaiter;
@@ -75,7 +82,7 @@ private:
         detail::RoutineFrame current;  // innermost frame, the one to resume
         Component* owner = nullptr;
         const std::function<bool()>* until = nullptr;  // lives in the waiting frame
-        double resumeAt = 0.0;                          // WaitSeconds: game time
+        double resumeAt = 0.0;                         // WaitSeconds: game time
         int64_t frame = 0;          // frame the wait was made in, or the frame it resumes in
         uint32_t generation = 1;    // handles of earlier users of this slot no longer match
         uint32_t awaitedIndex = 0;  // WaitKind::Routine: the awaited slot and its generation

@@ -1,7 +1,5 @@
 #include "game/core/CoinManager.h"
 
-#include <string>
-
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
@@ -11,7 +9,9 @@
 
 namespace game {
 
-void CoinManager::Wire(engine::Wiring& wiring) { wiring.Require(_surrogate, "CoinManager._surrogate"); }
+void CoinManager::Wire(engine::Wiring& wiring) {
+    wiring.Require(_surrogate, "CoinManager._surrogate");
+}
 
 void CoinManager::Start() {
     _phaseSubscription = _surrogate->Manager->GamePhase.Subscribe([this](const KVGamePhase& phase) {
@@ -27,12 +27,12 @@ void CoinManager::Start() {
 void CoinManager::Reset() {
     ReviveCoin = REVIVE_PRICE_START;
     engine::Prefs* store = Store();
-    Coins.SetValue(store ? store->GetInt(std::string(COINS), INITIAL_COINS) : INITIAL_COINS);
+    Coins.SetValue(store ? store->GetInt(COINS, INITIAL_COINS) : INITIAL_COINS);
 }
 
 void CoinManager::AddCoins(int amount) {
     Coins.SetValue(Coins.Value() + amount);
-    if (engine::Prefs* store = Store()) store->SetInt(std::string(COINS), Coins.Value());
+    if (engine::Prefs* store = Store()) store->SetInt(COINS, Coins.Value());
 }
 
 void CoinManager::RemoveCoins(int amount) {
@@ -42,11 +42,15 @@ void CoinManager::RemoveCoins(int amount) {
         engine::Log::Error("Can't Revive ::Because of lack of Coin.");
         return;
     }
-    if (engine::Prefs* store = Store()) store->SetInt(std::string(COINS), Coins.Value());
+    if (engine::Prefs* store = Store()) store->SetInt(COINS, Coins.Value());
 }
 
-void CoinManager::Revive() { RemoveCoins(ReviveCoin); }
+void CoinManager::Revive() {
+    RemoveCoins(ReviveCoin);
+}
 
-engine::Prefs* CoinManager::Store() const { return GetScene().GetService<engine::Prefs>(); }
+engine::Prefs* CoinManager::Store() const {
+    return GetScene().GetService<engine::Prefs>();
+}
 
 }  // namespace game

@@ -1,7 +1,5 @@
 #include "game/core/ScoreManager.h"
 
-#include <string>
-
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -22,17 +20,19 @@ void ScoreManager::Start() {
 void ScoreManager::Reset() {
     Score.SetValue(0);
     engine::Prefs* store = Store();
-    HighScore.SetValue(store ? store->GetInt(std::string(HIGHSCORE), 0) : 0);
+    HighScore.SetValue(store ? store->GetInt(HIGHSCORE, 0) : 0);
     _hasNewHighScore = false;
 }
 
 void ScoreManager::OnScore(int score) {
     if (HighScore.Value() >= score) return;  // equalling the best is not a new best
     HighScore.SetValue(score);
-    if (engine::Prefs* store = Store()) store->SetInt(std::string(HIGHSCORE), score);
+    if (engine::Prefs* store = Store()) store->SetInt(HIGHSCORE, score);
     _hasNewHighScore = true;
 }
 
-engine::Prefs* ScoreManager::Store() const { return GetScene().GetService<engine::Prefs>(); }
+engine::Prefs* ScoreManager::Store() const {
+    return GetScene().GetService<engine::Prefs>();
+}
 
 }  // namespace game

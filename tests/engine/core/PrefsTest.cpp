@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
@@ -16,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class PrefsTest : public ::testing::Test {
-protected:
+  protected:
     fs::path folder;
     fs::path file;
 
@@ -67,7 +70,8 @@ TEST_F(PrefsTest, TheFileIsPrivateAndNoTempFileIsLeft) {
 }
 
 TEST_F(PrefsTest, ACorruptFileIsKeptAsideAndReadAsEmpty) {
-    const char* corrupt[] = {"not json at all", "{\"HIGHSCORE\": 3", "[1, 2]", "", "\"text\"", "\x01\xff\xfe"};
+    const char* corrupt[] = {"not json at all", "{\"HIGHSCORE\": 3", "[1, 2]", "",
+                             "\"text\"",        "\x01\xff\xfe"};
     for (const char* bytes : corrupt) {
         SCOPED_TRACE(bytes);
         fs::remove_all(file.parent_path());
@@ -104,7 +108,8 @@ TEST_F(PrefsTest, ValuesThatAreNotIntegersAreDroppedOneByOne) {
     EXPECT_EQ(prefs.GetInt("F"), -5);
     EXPECT_EQ(prefs.GetInt("I"), -2147483648);
     EXPECT_EQ(prefs.GetInt("J"), 2147483647);
-    for (const char* dropped : {"B", "C", "D", "E", "G", "H", "K"}) EXPECT_FALSE(prefs.HasKey(dropped)) << dropped;
+    for (const char* dropped : {"B", "C", "D", "E", "G", "H", "K"})
+        EXPECT_FALSE(prefs.HasKey(dropped)) << dropped;
     EXPECT_EQ(log.Count(LogLevel::Warning), 7);
     EXPECT_TRUE(fs::exists(file));  // the file itself was fine
     EXPECT_FALSE(fs::exists(file.string() + ".corrupt"));
@@ -130,16 +135,75 @@ TEST_F(PrefsTest, AnEmptyPathKeepsEverythingInMemory) {
     EXPECT_TRUE(log.Lines().empty());
 }
 
+// The file as a player's tools and older builds read it: what the JSON library writes for one
+// object of the keys in order, with a two-space indent and a final newline; keys that JSON must
+// escape included.
+TEST_F(PrefsTest, TheFileIsTheIndentedJsonOfTheKeysInOrder) {
+    using Keys = std::map<std::string, int>;
+    const Keys cases[] = {
+        {},
+        {{"COINS", 198}},
+        {{"MutePreference", 1}, {"COINS", 198}, {"HIGHSCORE", 2147483647}, {"low", -2147483648}},
+        {{"quote\"back\\slash", 1}, {"tab\tnew\nline\x01", 2}, {"caf\xc3\xa9", 3}, {"plain", 4}},
+    };
+    for (const Keys& keys : cases) {
+        fs::remove_all(file.parent_path());
+        Prefs prefs(file);
+        prefs.SetInt("gone", 0);
+        for (const auto& [key, value] : keys) prefs.SetInt(key, value);
+        prefs.DeleteKey("gone");
+        const nlohmann::json expected(keys);
+        EXPECT_EQ(Read(file), expected.dump(2) + "\n");
+    }
+    EXPECT_EQ(Read(file),
+              "{\n  \"caf\xc3\xa9\": 3,\n  \"plain\": 4,\n  \"quote\\\"back\\\\slash\": 1,\n  "
+              "\"tab\\tnew\\nline\\u0001\": 2\n}\n");
+}
+
+// The room kept for new keys is invisible: no key appears, nothing is written until a key is, and
+// keys written past the room, after a delete or longer than the room's keys all keep their values.
+TEST_F(PrefsTest, TheRoomKeptForNewKeysChangesNothingStored) {
+    {
+        Prefs prefs(file);
+        EXPECT_EQ(prefs.RoomForKeys(), Prefs::ROOM_FOR_KEYS);
+        EXPECT_FALSE(prefs.HasKey("COINS"));
+        EXPECT_EQ(prefs.GetInt("COINS", 100), 100);
+        EXPECT_FALSE(fs::exists(file));
+
+        prefs.SetInt("COINS", 5);
+        EXPECT_EQ(prefs.RoomForKeys(), Prefs::ROOM_FOR_KEYS - 1);
+        prefs.SetInt("COINS", 6);  // an existing key takes no room
+        EXPECT_EQ(prefs.RoomForKeys(), Prefs::ROOM_FOR_KEYS - 1);
+        for (size_t i = 0; i < Prefs::ROOM_FOR_KEYS + 2; ++i) prefs.SetInt("key" + std::to_string(i), int(i));
+        EXPECT_EQ(prefs.RoomForKeys(), 0u);
+        prefs.DeleteKey("key0");  // its node is room again
+        EXPECT_EQ(prefs.RoomForKeys(), 1u);
+        const std::string longKey(Prefs::KEY_ROOM + 20, 'k');
+        prefs.SetInt(longKey, -7);
+        prefs.Reserve(3);
+        EXPECT_EQ(prefs.RoomForKeys(), 3u);
+        prefs.Reserve(1);  // never less
+        EXPECT_EQ(prefs.RoomForKeys(), 3u);
+    }
+    Prefs restarted(file);
+    EXPECT_EQ(restarted.GetInt("COINS"), 6);
+    EXPECT_FALSE(restarted.HasKey("key0"));
+    for (size_t i = 1; i < Prefs::ROOM_FOR_KEYS + 2; ++i)
+        EXPECT_EQ(restarted.GetInt("key" + std::to_string(i), -1), int(i)) << i;
+    EXPECT_EQ(restarted.GetInt(std::string(Prefs::KEY_ROOM + 20, 'k')), -7);
+    for (const char* unused : {"0", "1", "7", ""}) EXPECT_FALSE(restarted.HasKey(unused)) << unused;
+}
+
 // Sets an environment variable for one scope and puts the old value back afterwards.
 class EnvVar {
-public:
+  public:
     EnvVar(const char* name, const char* value) : _name(name) {
         if (const char* old = std::getenv(name)) _old = old;
         value ? ::setenv(name, value, 1) : ::unsetenv(name);
     }
     ~EnvVar() { _old ? ::setenv(_name, _old->c_str(), 1) : ::unsetenv(_name); }
 
-private:
+  private:
     const char* _name;
     std::optional<std::string> _old;
 };
