@@ -1,58 +1,22 @@
 #include "engine/core/Prefs.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/core/PrefsWriter.h"
 
 namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
-
-// The temp file a save writes first, beside the file: mkstemp fills in the Xs.
-constexpr std::string_view TEMP_SUFFIX = ".XXXXXX";
-// The file's text for the game's few keys fits in this without the buffer growing.
-constexpr size_t TEXT_ROOM = 256;
-
-std::string ErrnoText() {
-    return std::strerror(errno);
-}
-
-// write() may stop short of the whole buffer; loop until everything is on its way to the disk.
-bool WriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// The rename itself is only durable once the folder's entry is on disk too.
-void SyncFolder(const fs::path& folder) {
-    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
 
 bool ReadWhole(const fs::path& file, std::string& bytes) {
     std::error_code ec;
@@ -75,12 +39,17 @@ bool FitsInt(const nlohmann::json& value) {
 
 Prefs::Prefs(fs::path file) : _file(std::move(file)) {
     if (!_file.empty()) {
-        _folder = _file.parent_path();
-        _tempName = _file.string() + std::string(TEMP_SUFFIX);
-        _text.reserve(TEXT_ROOM);
+        _text.reserve(PrefsWriter::TEXT_ROOM);
         Load();
+        _writer = std::make_unique<PrefsWriter>(_file);  // after the load: it may move the file aside
     }
     Reserve(ROOM_FOR_KEYS);
+}
+
+Prefs::~Prefs() = default;  // the writer finishes what it was handed before it goes
+
+bool Prefs::Flush() {
+    return _writer ? _writer->Flush() : true;
 }
 
 fs::path Prefs::DefaultFolder() {
@@ -176,40 +145,8 @@ void Prefs::MoveAside(const std::string& why) {
     }
 }
 
-bool Prefs::Save() {
-    if (_file.empty()) return true;
-    const std::string& bytes = Text();
-
-    std::error_code ec;
-    if (!_folder.empty()) fs::create_directories(_folder, ec);
-    if (ec) {
-        Log::Warning("Prefs: cannot create folder {0}: {1}", _folder.string(), ec.message());
-        return false;
-    }
-    // mkstemp makes the temp file with mode 0600 in the same folder, so the rename stays atomic.
-    // The last save's mkstemp filled in the Xs: put them back.
-    std::string& temp = _tempName;
-    std::fill(temp.end() - static_cast<std::ptrdiff_t>(TEMP_SUFFIX.size() - 1), temp.end(), 'X');
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        Log::Warning("Prefs: cannot write {0}: {1}", _file.string(), ErrnoText());
-        return false;
-    }
-    ::fchmod(fd, S_IRUSR | S_IWUSR);
-    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    std::string failure = ok ? "" : ErrnoText();
-    ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(temp.c_str(), _file.c_str()) != 0) {
-        ok = false;
-        failure = ErrnoText();
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-        Log::Warning("Prefs: cannot write {0}: {1}", _file.string(), failure);
-        return false;
-    }
-    SyncFolder(_folder);
-    return true;
+void Prefs::Save() {
+    if (_writer) _writer->Hand(Text());
 }
 
 const std::string& Prefs::Text() {

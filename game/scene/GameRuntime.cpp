@@ -71,7 +71,11 @@ GameRuntime::GameRuntime(GameRuntimeOptions options, SceneConfig config)
     if (_options.trace) scene.SetService<GameTrace>(_options.trace);
 
     // Sounds hold where they are while nobody plays; no frame runs then, so none starts either.
-    _pauseListener = _engine->App().AddPauseListener([this](bool paused) { _audio->Suspend(paused); });
+    // The saves go to disk as the game pauses: a phone may end a game in the background unasked.
+    _pauseListener = _engine->App().AddPauseListener([this](bool paused) {
+        _audio->Suspend(paused);
+        if (paused) _prefs->Flush();
+    });
     if (_engine->Windowed()) AttachWindowedUi(std::move(fonts));
 }
 
@@ -145,7 +149,9 @@ void GameRuntime::RunFrame() {
 int GameRuntime::RunFrames(int frames, const std::function<void(int frame)>& beforeFrame) {
     engine::LoopHooks hooks;
     hooks.beforeFrame = beforeFrame;
-    return engine::RunHeadless(_engine->Loop(), _engine->App(), frames, hooks);
+    const int ran = engine::RunHeadless(_engine->Loop(), _engine->App(), frames, hooks);
+    _prefs->Flush();  // the run may have ended in a quit: its saves are on disk when this returns
+    return ran;
 }
 
 int GameRuntime::Run(int maxFrames, const std::function<void(int frame)>& beforeFrame,
@@ -154,8 +160,10 @@ int GameRuntime::Run(int maxFrames, const std::function<void(int frame)>& before
     engine::LoopHooks hooks;
     hooks.beforeFrame = beforeFrame;
     hooks.afterFrame = afterFrame;
-    return engine::RunWindowed(_engine->Loop(), *_engine->GetWindow(), *_engine->Pump(), _engine->App(),
-                               hooks, maxFrames);
+    const int ran = engine::RunWindowed(_engine->Loop(), *_engine->GetWindow(), *_engine->Pump(),
+                                        _engine->App(), hooks, maxFrames);
+    _prefs->Flush();  // a quit (the window closed, the system ending the app): the saves first
+    return ran;
 }
 
 bool GameRuntime::Windowed() const {

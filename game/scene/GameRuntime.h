@@ -12,8 +12,9 @@
 // taken on the Input (Input::TakePointerDown), so the ball never reads it as a tap; a press the focus
 // or a pause took away reaches it as a cancel, which clicks nothing. F3 shows or
 // hides the developer overlays; a window whose shape changed has the camera framed for it anew. While the
-// application is paused (minimised, focus lost) the audio device is suspended; the windowed loop runs no
-// frame meanwhile and restarts its clock on resume. Main thread only. One per process at a time is enough;
+// application is paused (minimised, focus lost) the audio device is suspended and the saves are
+// flushed to disk (as they are when a run returns); the windowed loop runs no frame meanwhile and
+// restarts its clock on resume. Main thread only. One per process at a time is enough;
 // two would share nothing but the log.
 #include <filesystem>
 #include <functional>
@@ -77,7 +78,8 @@ class GameRuntime {
     // Headless: one frame of FRAME_SECONDS.
     void RunFrame();
     // Headless: frames frames; beforeFrame (may be empty) runs before each, with the frame's number
-    // counted from 1 for this call. Stops early when the application asks to quit. Returns frames run.
+    // counted from 1 for this call. Stops early when the application asks to quit. Returns frames run,
+    // with the saves on disk.
     int RunFrames(int frames, const std::function<void(int frame)>& beforeFrame = {});
     // Windowed: until the window closes (or maxFrames when >= 0), each frame standing for its
     // measured time; beforeFrame and afterFrame (before the swap) may be empty. Headless: RunFrames.

@@ -20,6 +20,11 @@ class E2eSaves : public ::testing::Test {
     }
     void TearDown() override { std::filesystem::remove(file); }
     int Stored(const char* key, int absent = -999) const { return engine::Prefs(file).GetInt(key, absent); }
+    // The saves reach the disk on the store's own thread; a running game's are there after a flush.
+    int Stored(Scenario& running, const char* key) const {
+        EXPECT_TRUE(running.runtime->GetPrefs().Flush());
+        return Stored(key);
+    }
 
     std::filesystem::path file;
 };
@@ -41,13 +46,13 @@ TEST_F(E2eSaves, DiamondsPayCoinsThatAreStoredAtOnceAndARevivePaysFromThem) {
     EXPECT_GE(amount, 1);
     EXPECT_LE(amount, 3);
     EXPECT_EQ(s.Coins(), start + amount);
-    EXPECT_EQ(Stored("COINS"), start + amount);
+    EXPECT_EQ(Stored(s, "COINS"), start + amount);
 
     ASSERT_TRUE(s.TapOffTheRoad());
     ASSERT_TRUE(s.RunUntil([&] { return s.Phase() == KVGamePhase::GameResult; }, 120));
     s.Game().Coins().RemoveCoins(s.Game().Coins().NeedCoinForRevive());
     s.Surrogate().GameRevive();
-    EXPECT_EQ(Stored("COINS"), s.Coins());
+    EXPECT_EQ(Stored(s, "COINS"), s.Coins());
     EXPECT_EQ(s.Coins(), start + amount - 10);
 }
 
@@ -70,7 +75,7 @@ TEST_F(E2eSaves, MuteSurvivesARestartOfTheScene) {
     EXPECT_TRUE(sound.audioSource->Mute());
     EXPECT_TRUE(second.Log().Contains(engine::LogLevel::Info, "SoundManager::Mute=True"));
     sound.ToggleMute();
-    EXPECT_EQ(Stored(game::SoundManager::MUTE_PREF_KEY), game::SoundManager::UN_MUTED);
+    EXPECT_EQ(Stored(second, game::SoundManager::MUTE_PREF_KEY), game::SoundManager::UN_MUTED);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
-// The preferences file: survives restarts, never fails start-up, stays private to the player.
+// The preferences file: survives restarts, never fails start-up, stays private to the player. Writes
+// reach the disk on the store's own thread; Flush (or the store going) is what puts them there for
+// sure, so every test that reads the file flushes or lets the store go first.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -40,6 +42,7 @@ class PrefsTest : public ::testing::Test {
     }
 };
 
+// No Flush: the store going is enough, however soon after the writes.
 TEST_F(PrefsTest, ValuesSurviveARestart) {
     {
         Prefs prefs(file);
@@ -62,6 +65,7 @@ TEST_F(PrefsTest, TheFileIsPrivateAndNoTempFileIsLeft) {
     ::umask(022);
     Prefs prefs(file);
     prefs.SetInt("HIGHSCORE", 1);
+    ASSERT_TRUE(prefs.Flush());
     struct stat info {};
     ASSERT_EQ(::stat(file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -84,6 +88,7 @@ TEST_F(PrefsTest, ACorruptFileIsKeptAsideAndReadAsEmpty) {
         EXPECT_EQ(Read(file.string() + ".corrupt"), bytes);
         // The game goes on saving into a fresh file.
         prefs.SetInt("COINS", 3);
+        EXPECT_TRUE(prefs.Flush());
         EXPECT_EQ(Prefs(file).GetInt("COINS"), 3);
         EXPECT_EQ(Read(file.string() + ".corrupt"), bytes);
     }
@@ -96,6 +101,7 @@ TEST_F(PrefsTest, AnUnreadableFileIsMovedAsideToo) {
     EXPECT_EQ(log.Count(LogLevel::Warning), 1);
     EXPECT_TRUE(fs::is_directory(file.string() + ".corrupt"));
     prefs.SetInt("HIGHSCORE", 8);
+    EXPECT_TRUE(prefs.Flush());
     EXPECT_EQ(Prefs(file).GetInt("HIGHSCORE"), 8);
 }
 
@@ -115,13 +121,74 @@ TEST_F(PrefsTest, ValuesThatAreNotIntegersAreDroppedOneByOne) {
     EXPECT_FALSE(fs::exists(file.string() + ".corrupt"));
 }
 
-TEST_F(PrefsTest, AFailedWriteIsLoggedAndTheValueStaysInMemory) {
-    Write(folder / "blocker", "a file where the folder should be");
-    Prefs prefs(folder / "blocker" / "prefs.json");
+// A write that fails is logged on the main thread (the log's listeners are not for other threads) by
+// the Flush, the next write or the store going; the values stay in memory and the next write after
+// the folder is fixed saves all of them.
+TEST_F(PrefsTest, AFailedWriteIsLoggedAndTheNextOneSavesEverything) {
+    const fs::path blocker = folder / "blocker";
+    const fs::path blocked = blocker / "prefs.json";
+    Write(blocker, "a file where the folder should be");
     LogCapture log;
-    prefs.SetInt("COINS", 4);
-    EXPECT_EQ(prefs.GetInt("COINS"), 4);
+    {
+        Prefs going(blocked);
+        going.SetInt("COINS", 1);
+    }
     EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+
+    log.Clear();
+    Prefs prefs(blocked);
+    prefs.SetInt("COINS", 4);
+    EXPECT_FALSE(prefs.Flush());
+    EXPECT_EQ(prefs.GetInt("COINS"), 4);
+    ASSERT_EQ(log.Count(LogLevel::Warning), 1);
+    EXPECT_NE(log.Lines()[0].text.find(blocker.string()), std::string::npos) << log.Lines()[0].text;
+
+    fs::remove(blocker);
+    EXPECT_FALSE(prefs.Flush());  // nothing new was handed over: still the failed write's answer
+    prefs.SetInt("HIGHSCORE", 9);
+    EXPECT_TRUE(prefs.Flush());
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    Prefs restarted(blocked);
+    EXPECT_EQ(restarted.GetInt("COINS"), 4);
+    EXPECT_EQ(restarted.GetInt("HIGHSCORE"), 9);
+}
+
+// Writes come much faster than the disk takes them (a run of diamonds, a best score climbing);
+// whichever of them the writer skips, what ends on disk is the last of every value, whether the
+// store is flushed or simply goes, and reads never wait for the disk to see a write.
+TEST_F(PrefsTest, QuickWritesEndWithTheLastValuesOnDisk) {
+    for (const bool flush : {true, false}) {
+        SCOPED_TRACE(flush ? "flushed" : "destroyed");
+        fs::remove_all(file.parent_path());
+        std::map<std::string, int> expected;
+        {
+            Prefs prefs(file);
+            for (int i = 0; i < 500; ++i) {
+                const std::string key = i % 7 == 0 ? "HIGHSCORE" : "COINS";
+                prefs.SetInt(key, i);
+                expected[key] = i;
+                EXPECT_EQ(prefs.GetInt(key), i);
+                if (i % 50 == 0) {
+                    prefs.SetInt("gone", i);
+                    prefs.DeleteKey("gone");
+                    EXPECT_FALSE(prefs.HasKey("gone"));
+                }
+                if (i == 250) {
+                    EXPECT_TRUE(prefs.Flush());  // a flush mid-way changes nothing after it
+                }
+            }
+            if (flush) {
+                EXPECT_TRUE(prefs.Flush());
+                EXPECT_EQ(Read(file), nlohmann::json(expected).dump(2) + "\n");
+            }
+        }
+        EXPECT_EQ(Read(file), nlohmann::json(expected).dump(2) + "\n");
+        EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
+        Prefs restarted(file);
+        EXPECT_EQ(restarted.GetInt("COINS"), 499);
+        EXPECT_EQ(restarted.GetInt("HIGHSCORE"), 497);
+        EXPECT_FALSE(restarted.HasKey("gone"));
+    }
 }
 
 TEST_F(PrefsTest, AnEmptyPathKeepsEverythingInMemory) {
@@ -131,6 +198,7 @@ TEST_F(PrefsTest, AnEmptyPathKeepsEverythingInMemory) {
     prefs.DeleteKey("COINS");
     prefs.SetInt("HIGHSCORE", 2);
     EXPECT_EQ(prefs.GetInt("HIGHSCORE"), 2);
+    EXPECT_TRUE(prefs.Flush());
     EXPECT_TRUE(prefs.File().empty());
     EXPECT_TRUE(log.Lines().empty());
 }
@@ -152,6 +220,7 @@ TEST_F(PrefsTest, TheFileIsTheIndentedJsonOfTheKeysInOrder) {
         prefs.SetInt("gone", 0);
         for (const auto& [key, value] : keys) prefs.SetInt(key, value);
         prefs.DeleteKey("gone");
+        ASSERT_TRUE(prefs.Flush());
         const nlohmann::json expected(keys);
         EXPECT_EQ(Read(file), expected.dump(2) + "\n");
     }

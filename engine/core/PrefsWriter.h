@@ -1,0 +1,64 @@
+#pragma once
+// Puts the preferences file's text on disk on a thread of its own, so a save never waits for the
+// disk: on a phone's flash one fsync can take longer than a frame. Each write is atomic (temp file
+// with mode 0600 beside the file, fsync, rename, fsync of the folder), so a crash leaves the last
+// good file. Texts handed over while a write is under way replace each other: only the newest is
+// written next, which holds every value anyway.
+//
+// Hand and Flush are for one thread (the main thread); the writer thread never logs (the log's
+// listeners are main-thread only): a failed write is logged by the next Hand or Flush, and the next
+// text handed over tries again. Handing over allocates nothing while the text fits the room kept for
+// it, and neither does a write that succeeds.
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace engine {
+
+class PrefsWriter {
+  public:
+    // The file's text for the game's few keys fits in this without a buffer growing.
+    static constexpr size_t TEXT_ROOM = 256;
+
+    explicit PrefsWriter(std::filesystem::path file);
+    // Writes whatever was handed over and not written yet, then stops the thread.
+    ~PrefsWriter();
+    PrefsWriter(const PrefsWriter&) = delete;
+    PrefsWriter& operator=(const PrefsWriter&) = delete;
+
+    // The whole file's new text, copied: the caller's buffer is free again when this returns.
+    void Hand(std::string_view text);
+    // Blocks until everything handed over is on disk (or failed); whether the last write succeeded.
+    bool Flush();
+
+  private:
+    void Run();
+    bool Write(const std::string& bytes, std::string& failure);
+    static void Report(const std::vector<std::string>& failures);  // on the caller's thread
+
+    // Touched by the writer thread only, once it runs.
+    const std::filesystem::path _file;
+    const std::filesystem::path _folder;  // made once: a write builds no paths
+    std::string _tempName;                // the temp file's mkstemp pattern, beside the file
+    std::string _writing;                 // the text being written
+
+    std::mutex _mutex;
+    std::condition_variable _wake;  // something handed over, or stopping
+    std::condition_variable _done;  // a write finished
+    std::string _pending;           // the newest text not taken by the writer yet
+    bool _hasPending = false;
+    bool _stopping = false;
+    uint64_t _handed = 0;   // texts handed over so far
+    uint64_t _written = 0;  // of those, how many are written or superseded by a written one
+    bool _lastOk = true;
+    std::vector<std::string> _failures;  // not logged yet
+
+    std::thread _thread;  // last: starts once everything above is made
+};
+
+}  // namespace engine
