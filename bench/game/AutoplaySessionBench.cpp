@@ -15,7 +15,7 @@
 //   game_bench --seed N [--frames N]                        one session in this process
 //   game_bench --seed N --where quiet,coin,tap,...          untimed: where those frames allocate
 //   --saves-on-disk: each session saves to a new file in a temporary folder, as a player's game
-//   does (every coin and every new best is written at once), instead of in memory
+//   does (every coin and every new best is handed to the save thread at once), instead of in memory
 #include <sys/wait.h>
 #include <unistd.h>
 

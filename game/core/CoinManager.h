@@ -32,7 +32,7 @@ public:
     bool CanReviveUseCoin() const { return Coins.Value() > ReviveCoin; }  // strictly more
 
     void Reset();                  // price back to 10, balance reloaded
-    void AddCoins(int amount);     // stored at once
+    void AddCoins(int amount);     // saved at once (handed to the save thread)
     void RemoveCoins(int amount);  // stored unless the balance went negative (logged)
     void Revive();                 // pays the current price
 
