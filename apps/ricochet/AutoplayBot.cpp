@@ -101,8 +101,8 @@ void AutoplayBot::OnRunning() {
     if (!_game.Flags().IsTouchable || ball._isMovingNextRoad || !ball.IsOnGround) return;
     const game::StageData& newest = _game.Surrogate().CurrentData();
     if (!newest.Ground || newest.Ground->empty()) return;
-    if (newest.Ground.get() != _plannedFor) {
-        _plannedFor = newest.Ground.get();
+    if (newest.Ground != _plannedFor) {
+        _plannedFor = newest.Ground;
         _planMiss = _unit(_random) < _missRate;
     }
     const std::optional<float> offset = NextFrameOffset(_game, _loop);

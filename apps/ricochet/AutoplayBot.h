@@ -19,6 +19,8 @@
 #include <optional>
 #include <random>
 
+#include "game/core/StageData.h"
+
 namespace engine {
 class Component;
 class FrameLoop;
@@ -80,7 +82,9 @@ class AutoplayBot {
     std::mt19937_64 _random;
     std::uniform_real_distribution<double> _unit{0.0, 1.0};
 
-    const void* _plannedFor = nullptr;  // the newest stretch the current plan is for
+    // The newest stretch the current plan is for, held: a stretch's arrays are recycled once nobody
+    // holds them, so a bare address could come back for a later stretch.
+    game::SharedArray<game::GroundParams> _plannedFor;
     bool _planMiss = false;
     int _phase = -1;       // the phase of the last frame looked at
     int _phaseFrames = 0;  // frames looked at in this phase
