@@ -15,6 +15,11 @@ namespace {
 constexpr float GRAVITY = 9.81f;  // units per second squared
 }
 
+ParticleSystem::ParticleSystem(ParticleSettings settings) : settings(std::move(settings)) {
+    // Room for a burst is made at set-up, rather than by the first Play in the middle of play.
+    _particles.reserve(static_cast<size_t>(std::max(this->settings.count, 0)));
+}
+
 ParticleSystem::~ParticleSystem() {
     if (_registry) _registry->Remove(*this);
 }

@@ -4,8 +4,9 @@
 // died the stop action runs: with StopAction::Disable the effect deactivates its own scene object,
 // which is how a pooled effect returns itself. Simulated in Update on the scene clock, in world space,
 // with its own seeded random source (effects never disturb the game's random sequence).
-// Registers with the RenderRegistry while enabled and active. Main thread only; after the first Play
-// of a burst size, playing again allocates nothing.
+// Registers with the RenderRegistry while enabled and active. Main thread only; made with its
+// settings, it has room for a burst of settings.count, so Play allocates nothing unless the count
+// grew since (one made without settings allocates on its first Play).
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -60,7 +61,7 @@ struct Particle {
 class ParticleSystem : public Component {
   public:
     ParticleSystem() = default;
-    explicit ParticleSystem(ParticleSettings settings) : settings(std::move(settings)) {}
+    explicit ParticleSystem(ParticleSettings settings);
     ~ParticleSystem() override;
 
     ParticleSettings settings;

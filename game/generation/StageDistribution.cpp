@@ -8,7 +8,9 @@
 namespace game {
 namespace {
 
-bool Drawable(float weight) { return std::isfinite(weight) && weight > 0.0f; }
+bool Drawable(float weight) {
+    return std::isfinite(weight) && weight > 0.0f;
+}
 
 }  // namespace
 
@@ -19,8 +21,9 @@ StageDistribution::StageDistribution(int maxLevel, int loS, float maxProbability
     LoS = std::max(loS, 1);
     LC = LoS > 1 ? maxLevel / (LoS - 1) : 0;
     if (LC < 1) {
-        engine::Log::Error("StageDistribution: MaxRoad {0} with LevelOfStage {1} gives no level span; using a span of 1",
-                           maxLevel, loS);
+        engine::Log::Error(
+            "StageDistribution: MaxRoad {0} with LevelOfStage {1} gives no level span; using a span of 1",
+            maxLevel, loS);
         LC = 1;
     }
     oneElementIncrementMax = maxProbability;
@@ -47,6 +50,7 @@ void StageDistribution::Transit() {
         if (_isCircular) {
             _totalCount = 0;
             _level = 0;
+            _spare = std::move(distribution);  // refilled by the next transit if nobody holds it by then
             distribution = initDistribution;
             return;
         }
@@ -56,18 +60,27 @@ void StageDistribution::Transit() {
     for (size_t i = 0; i < weights.size(); ++i)
         if (static_cast<int>(i) != _level) sumOfOtherDist += weights[i];
 
-    auto next = std::make_shared<Weights>(weights);
+    // An array only this object holds is stepped in place (each weight reads only its own old value);
+    // one handed out, or the initial one, is left as it was and replaced by a copy, made in the
+    // array the last restart put aside when nobody holds that one.
+    if (distribution.use_count() > 1) {
+        if (_spare && _spare.use_count() == 1)
+            *_spare = weights;
+        else
+            _spare = std::make_shared<Weights>(weights);
+        distribution = std::move(_spare);
+    }
+    Weights& next = *distribution;
     // With nothing left in the other elements there is nothing to take: the weights stay rather
     // than turn into 0 / 0. Only reachable once every weight is zero, past the maximum.
     if (sumOfOtherDist != 0.0f) {
-        for (size_t i = 0; i < weights.size(); ++i) {
+        for (size_t i = 0; i < next.size(); ++i) {
             if (static_cast<int>(i) == _level)
-                (*next)[i] = weights[i] + LU;
+                next[i] = next[i] + LU;
             else
-                (*next)[i] = weights[i] - (weights[i] / sumOfOtherDist) * LU;
+                next[i] = next[i] - (next[i] / sumOfOtherDist) * LU;
         }
     }
-    distribution = std::move(next);
     _totalCount += 1;
 }
 
@@ -77,7 +90,9 @@ int StageDistribution::NextSample(RandomSource& random) {
     return index;
 }
 
-int StageDistribution::Sample(RandomSource& random) const { return Choose(*distribution, random); }
+int StageDistribution::Sample(RandomSource& random) const {
+    return Choose(*distribution, random);
+}
 
 int StageDistribution::Choose(std::span<const float> probs, RandomSource& random) {
     return Choose(probs, random.Value());

@@ -14,7 +14,7 @@
 namespace game {
 
 class StageDistribution {
-public:
+  public:
     using Weights = std::vector<float>;
 
     // maxLevel: transits in one full progression (MaxRoad); loS: elements (LevelOfStage, 2 or more);
@@ -23,13 +23,14 @@ public:
     StageDistribution(const StageDistribution&) = delete;
     StageDistribution& operator=(const StageDistribution&) = delete;
 
-    // The current weights array itself. A transit replaces it and leaves arrays handed out earlier
-    // as they were; Reset() rewrites the current one in place.
+    // The current weights array itself. A transit leaves arrays handed out earlier as they were (it
+    // replaces a held array, and steps one nobody else holds in place); Reset() rewrites the current
+    // one in place.
     std::shared_ptr<const Weights> Distribution() const { return distribution; }
 
     void Reset();    // back to all-Normal, level 0, count 0; called at the start of every later run
     void Transit();  // one step of the progression
-    int NextSample(RandomSource& random);  // draw from the current weights, then Transit()
+    int NextSample(RandomSource& random);    // draw from the current weights, then Transit()
     int Sample(RandomSource& random) const;  // draw without transit
 
     // An index drawn in proportion to the positive weights, r uniform in [0, 1]. Non-positive (and
@@ -52,7 +53,7 @@ public:
     // Observed by the backdrop; this object itself never publishes on it.
     engine::EventStream<bool> StageArriveMax;
 
-private:
+  private:
     int _level = 0;
     int _maxLevel = 0;
     int LoS = 0;
@@ -62,6 +63,7 @@ private:
     float oneElementIncrementMax = 0.0f;  // kept as given; nothing consults it
     std::shared_ptr<Weights> distribution;
     std::shared_ptr<Weights> initDistribution;
+    std::shared_ptr<Weights> _spare;  // the stepped array a circular restart left; may still be held
     bool _isCircular = false;
 };
 

@@ -12,10 +12,26 @@ namespace {
 const glm::vec4 WHITE{1.0f, 1.0f, 1.0f, 1.0f};
 const glm::vec4 GREY{0.5f, 0.5f, 0.5f, 1.0f};
 
-// Walls and gates turn by a yaw of 90 degrees times one component of a road direction.
-glm::quat Yaw90(float component) { return engine::Transform::FromYawDegrees(component * 90.0f); }
+// Draw ranges, a included and b excluded; arrays are made with room for the largest draw.
+constexpr int FIRST_STRETCH = 6;  // tiles in a run's first stretch
+constexpr int STRETCH_MIN = 7;    // tiles in a later stretch: [STRETCH_MIN, STRETCH_END)
+constexpr int STRETCH_END = 11;
+constexpr int COIN_COUNT_END = 4;  // diamond candidates: [0, COIN_COUNT_END)
 
-glm::vec3 Flat(const glm::vec3& p) { return {p.x, 0.0f, p.z}; }
+// Walls and gates turn by a yaw of 90 degrees times one component of a road direction.
+glm::quat Yaw90(float component) {
+    return engine::Transform::FromYawDegrees(component * 90.0f);
+}
+
+glm::vec3 Flat(const glm::vec3& p) {
+    return {p.x, 0.0f, p.z};
+}
+
+// One array of a stage's block as a record's shared array; it keeps the whole block alive.
+template <class T, class Block>
+SharedArray<T> Share(const std::shared_ptr<Block>& block, const std::vector<T>& array) {
+    return SharedArray<T>(block, &array);
+}
 
 template <class T>
 int Count(const SharedArray<T>& array) {
@@ -32,16 +48,19 @@ ColorIndex PreviousNextRoadWallColor(const StageData& prev) {
 }  // namespace
 
 StageGenerator::StageGenerator(const GeneratorSettingParams& params, engine::Random& random)
-    : _params(params), _ownedRandom(std::make_unique<EngineRandomSource>(random)), _random(*_ownedRandom),
-      _distribution(std::make_unique<StageDistribution>(params.MaxRoad, params.LevelOfStage, params.maxProbability,
-                                                        params.isCircular)) {
+    : _params(params),
+      _ownedRandom(std::make_unique<EngineRandomSource>(random)),
+      _random(*_ownedRandom),
+      _distribution(std::make_unique<StageDistribution>(params.MaxRoad, params.LevelOfStage,
+                                                        params.maxProbability, params.isCircular)) {
     CheckSettings();
 }
 
 StageGenerator::StageGenerator(const GeneratorSettingParams& params, RandomSource& random)
-    : _params(params), _random(random),
-      _distribution(std::make_unique<StageDistribution>(params.MaxRoad, params.LevelOfStage, params.maxProbability,
-                                                        params.isCircular)) {
+    : _params(params),
+      _random(random),
+      _distribution(std::make_unique<StageDistribution>(params.MaxRoad, params.LevelOfStage,
+                                                        params.maxProbability, params.isCircular)) {
     CheckSettings();
 }
 
@@ -51,7 +70,27 @@ void StageGenerator::CheckSettings() const {
     if (!problem.empty()) engine::Log::Error("StageGenerator: {0}", problem);
 }
 
-void StageGenerator::Reset() { _distribution->Reset(); }
+void StageGenerator::Reset() {
+    _distribution->Reset();
+}
+
+std::shared_ptr<StageGenerator::StageArrays> StageGenerator::FreeArrays() {
+    for (const std::shared_ptr<StageArrays>& block : _arrays) {
+        if (block.use_count() > 1) continue;  // a stage record still holds one of its arrays
+        block->Ground.clear();
+        block->Wall.clear();
+        block->Coin.clear();
+        block->Gate.clear();
+        return block;
+    }
+    auto block = std::make_shared<StageArrays>();
+    block->Ground.reserve(STRETCH_END - 1);
+    block->Wall.reserve(2);
+    block->Coin.reserve(COIN_COUNT_END - 1);
+    block->Gate.reserve(1);
+    _arrays.push_back(block);
+    return block;
+}
 
 WallType StageGenerator::RandomGen() {
     if (_params.DebugGenerator) return _params.FixWallSpawnType;
@@ -70,24 +109,28 @@ StageGenerator::ColorIndex StageGenerator::RandomWallColor(WallType type) {
     return {_params.ColorWallColors[static_cast<size_t>(i)], i};
 }
 
-StageData StageGenerator::RandomGenerate(const StageData& prev, const RoadBuildData& buildData, bool isContinue) {
+StageData StageGenerator::RandomGenerate(const StageData& prev, const RoadBuildData& buildData,
+                                         bool isContinue) {
     const glm::vec3 P = buildData.PrevLoadDirection;
     const glm::vec3 N = buildData.NextRoadDirection;
 
     // Length of the new stretch, and how many tiles before the previous stretch's end it branches off.
-    int L = 6;
+    int L = FIRST_STRETCH;
     int t = 0;
     if (isContinue) {
-        L = _random.Range(7, 11);
+        L = _random.Range(STRETCH_MIN, STRETCH_END);
         t = _random.Range(prev.PrevNextWallSpawnIndex + 1, Count(prev.Ground) - 3);
     }
     const glm::vec3 offset = P * static_cast<float>(t);
     glm::vec3 S = prev.NextSpawnPosition;
     if (isContinue) S = S - offset;
-    engine::Log::Info("LastPost:{0} nextconnection:{1} posOffset:{2}", Vector3Text(S), Vector3Text(S),
-                      Vector3Text(offset));
+    // The texts are built only when the line is written: a quiet log costs a stage nothing.
+    if (engine::Log::Enabled(engine::LogLevel::Info))
+        engine::Log::Info("LastPost:{0} nextconnection:{1} posOffset:{2}", Vector3Text(S), Vector3Text(S),
+                          Vector3Text(offset));
 
-    std::vector<GroundParams> ground;
+    const std::shared_ptr<StageArrays> arrays = FreeArrays();
+    std::vector<GroundParams>& ground = arrays->Ground;
     ground.reserve(static_cast<size_t>(L));
     glm::vec3 tile = S;
     for (int i = 0; i < L; ++i) {
@@ -96,7 +139,7 @@ StageData StageGenerator::RandomGenerate(const StageData& prev, const RoadBuildD
     }
     const glm::vec3 E = ground.back().SpawnPosition;
 
-    std::vector<WallParams> walls;
+    std::vector<WallParams>& walls = arrays->Wall;
     GateParams gate(glm::vec3(0.0f), glm::quat(0.0f, 0.0f, 0.0f, 0.0f), 0, glm::vec4(0.0f));
     int B = 0;
     if (isContinue) {
@@ -105,7 +148,8 @@ StageData StageGenerator::RandomGenerate(const StageData& prev, const RoadBuildD
         const glm::vec3 nextWallPosition = Flat(E) - N * (static_cast<float>(B) + 0.25f);
         const WallType G = RandomGen();
         const ColorIndex nextColor = RandomWallColor(G);
-        walls[1] = WallParams(nextWallPosition, Yaw90(N.x), true, G, nextColor.Index, nextColor.Color, 3, false);
+        walls[1] =
+            WallParams(nextWallPosition, Yaw90(N.x), true, G, nextColor.Index, nextColor.Color, 3, false);
 
         const int wallRange = prev.PrevRoadLength - 2 - t;
         const int H = _random.Range(0, wallRange);
@@ -113,13 +157,14 @@ StageData StageGenerator::RandomGenerate(const StageData& prev, const RoadBuildD
         const glm::vec3 prevWallPosition = Flat(prev.PrevSpawnPosition) + P * (static_cast<float>(H) + 0.25f);
         const WallType M = RandomGen();
         const ColorIndex prevColor = RandomWallColor(M);
-        walls[0] = WallParams(prevWallPosition, Yaw90(P.x), false, M, prevColor.Index, prevColor.Color, 3, false);
+        walls[0] =
+            WallParams(prevWallPosition, Yaw90(P.x), false, M, prevColor.Index, prevColor.Color, 3, false);
 
         if (G == WallType::Gate) {
             // Half the gates match the wall the ball is about to leave from, half the wall it came from.
             const float r = _random.Value();
-            const ColorIndex gateColor = r > 0.5f ? ColorIndex(walls[0].WallColor, walls[0].Index)
-                                                  : PreviousNextRoadWallColor(prev);
+            const ColorIndex gateColor =
+                r > 0.5f ? ColorIndex(walls[0].WallColor, walls[0].Index) : PreviousNextRoadWallColor(prev);
             gate = GateParams(Flat(S) + N * 1.25f, Yaw90(N.x), gateColor.Index, gateColor.Color);
             walls[0].HasGate = true;
         }
@@ -129,8 +174,8 @@ StageData StageGenerator::RandomGenerate(const StageData& prev, const RoadBuildD
         walls.emplace_back(position, Yaw90(P.z), true, WallType::Normal, 0, glm::vec4(0.0f), 0, false);
     }
 
-    std::vector<CoinParams> coins;
-    const int n = _random.Range(0, 4);
+    std::vector<CoinParams>& coins = arrays->Coin;
+    const int n = _random.Range(0, COIN_COUNT_END);
     coins.reserve(static_cast<size_t>(n > 0 ? n : 0));
     for (int j = 0; j < n; ++j) {
         const int raise = _random.Range(1, 4);
@@ -139,9 +184,10 @@ StageData StageGenerator::RandomGenerate(const StageData& prev, const RoadBuildD
         coins.emplace_back(E - N * static_cast<float>(k), raise, ratio);
     }
 
-    return StageData(MakeSharedArray(std::move(ground)), MakeSharedArray(std::move(walls)),
-                     MakeSharedArray(std::move(coins)), MakeSharedArray(std::vector<GateParams>{gate}), E, S, L, B, t,
-                     buildData, isContinue);
+    arrays->Gate.push_back(gate);
+
+    return StageData(Share(arrays, ground), Share(arrays, walls), Share(arrays, coins),
+                     Share(arrays, arrays->Gate), E, S, L, B, t, buildData, isContinue);
 }
 
 }  // namespace game

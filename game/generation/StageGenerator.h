@@ -4,6 +4,7 @@
 // Owned by the run controller; main thread only. Every random number comes from one source, in a
 // fixed order (so a seed replays a run exactly).
 #include <memory>
+#include <vector>
 
 #include "engine/core/Random.h"
 #include "game/core/ColorIndex.h"
@@ -17,7 +18,7 @@
 namespace game {
 
 class StageGenerator {
-public:
+  public:
     // Colour with palette index; defined with the records so the ball and walls need not include this.
     using ColorIndex = ::game::ColorIndex;
 
@@ -38,12 +39,23 @@ public:
     void Reset();  // the wall-kind progression starts over; called at the start of every later run
 
     // First stage: isContinue false, prev a default stage whose NextSpawnPosition is the first ground
-    // position. Later: prev the current stage. Reads prev, never changes it; new arrays every time.
+    // position. Later: prev the current stage. Reads prev, never changes it. The arrays are the new
+    // stage's own: storage of an earlier stage is reused only once no record holds that stage any more.
     StageData RandomGenerate(const StageData& prev, const RoadBuildData& buildData, bool isContinue);
 
     int maxGround = 10;  // stretch lengths come from the generation ranges; kept for the designer's view
 
-private:
+  private:
+    // One stage's four arrays in one block, which the stage's records share. A block no record holds
+    // any more is refilled for a later stage, so a long run stops allocating for its stages.
+    struct StageArrays {
+        std::vector<GroundParams> Ground;
+        std::vector<WallParams> Wall;
+        std::vector<CoinParams> Coin;
+        std::vector<GateParams> Gate;
+    };
+
+    std::shared_ptr<StageArrays> FreeArrays();  // emptied, nobody else holding it; new when all are held
     WallType RandomGen();
     ColorIndex RandomWallColor(WallType type);
     void CheckSettings() const;
@@ -52,6 +64,7 @@ private:
     std::unique_ptr<RandomSource> _ownedRandom;
     RandomSource& _random;
     std::unique_ptr<StageDistribution> _distribution;
+    std::vector<std::shared_ptr<StageArrays>> _arrays;  // every block made; at most the stages alive at once
 };
 
 }  // namespace game

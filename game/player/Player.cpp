@@ -227,7 +227,9 @@ void Player::TryToArriveNextRoad() {
     const glm::vec3 velocity = dir * _speed;
     if (_rb) _rb->SetVelocity(velocity);
     _turn = -1;
-    engine::Log::Info("Player MoveDirection:{0}", VectorText(velocity));
+    // The text is built only when the line is written: a quiet log costs a tap nothing.
+    if (engine::Log::Enabled(engine::LogLevel::Info))
+        engine::Log::Info("Player MoveDirection:{0}", VectorText(velocity));
     const StageData stage = _surrogate->NextRoad();
     if (stage.Ground && !stage.Ground->empty()) nextStartPoint = stage.Ground->front().SpawnPosition;
     if (stage.Gate && !stage.Gate->empty() && stage.Gate->front().ColorIndex != 0) {

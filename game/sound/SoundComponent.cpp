@@ -7,14 +7,18 @@
 
 namespace game {
 
-void SoundComponent::Wire(engine::Wiring& wiring) { wiring.Require(_surrogate, "SoundComponent._surrogate"); }
+void SoundComponent::Wire(engine::Wiring& wiring) {
+    wiring.Require(_surrogate, "SoundComponent._surrogate");
+}
 
 void SoundComponent::Start() {
+    Combo.ReserveCache();
     if (!_surrogate || !_surrogate->Manager) {
         engine::Log::Error("SoundComponent: no run controller to follow; the cues are never rewound");
         return;
     }
-    _phaseSubscription = _surrogate->Manager->GamePhase.Subscribe([this](const KVGamePhase& phase) { OnPhase(phase); });
+    _phaseSubscription =
+        _surrogate->Manager->GamePhase.Subscribe([this](const KVGamePhase& phase) { OnPhase(phase); });
 }
 
 void SoundComponent::OnPhase(KVGamePhase phase) {

@@ -7,6 +7,7 @@ namespace game {
 const std::vector<int>& SoundSeqPitch::PitchLength() {
     if (!_pitchLengthReady) {
         pitchLength.clear();
+        pitchLength.reserve(Sounds.size());
         allLength = 0;
         for (const SoundPitch& entry : Sounds) {
             pitchLength.push_back(static_cast<int>(entry.Pitches.size()));
@@ -41,8 +42,9 @@ float SoundSeqPitch::Pitch() {
 }
 
 std::string SoundSeqPitch::ToString() const {
-    return engine::FormatNumbered("SoundSeqPitch index:{0} pitchIndex:{1} count:{2}",
-                                  {std::to_string(index), std::to_string(pitchIndex), std::to_string(Sounds.size())});
+    return engine::FormatNumbered(
+        "SoundSeqPitch index:{0} pitchIndex:{1} count:{2}",
+        {std::to_string(index), std::to_string(pitchIndex), std::to_string(Sounds.size())});
 }
 
 }  // namespace game

@@ -18,17 +18,20 @@ struct SoundSeqPitch {
     int pitchIndex = 0;  // pitches taken from the current entry since it became current
     int index = 0;       // the current entry
 
-    float Pitch();                // advances, see above
-    ::game::Sound& Sound();       // the current entry's clip; does not advance
-    void Reset() {                // back to entry 0; the entries' own positions stay
+    float Pitch();           // advances, see above
+    ::game::Sound& Sound();  // the current entry's clip; does not advance
+    void Reset() {           // back to entry 0; the entries' own positions stay
         pitchIndex = 0;
         index = 0;
     }
+    // Makes room for the cache at set-up, so the first read (mid-run) allocates nothing; the cache
+    // is still filled on that read.
+    void ReserveCache() { pitchLength.reserve(Sounds.size()); }
 
     // "SoundSeqPitch index:{0} pitchIndex:{1} count:{2}"
     std::string ToString() const;
 
-private:
+  private:
     const std::vector<int>& PitchLength();
     bool _pitchLengthReady = false;
 };

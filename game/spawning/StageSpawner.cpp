@@ -1,5 +1,10 @@
 #include "game/spawning/StageSpawner.h"
 
+#include <array>
+#include <cstddef>
+#include <memory_resource>
+#include <vector>
+
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -17,8 +22,16 @@
 #include "game/stage_objects/Ground.h"
 
 namespace game {
+namespace {
 
-void StageSpawner::Wire(engine::Wiring& wiring) { wiring.Require(_surrogate, "StageSpawner._surrogate"); }
+// Room for a stretch's tile list in the placing routine's frame: more than any generated stretch.
+constexpr std::size_t MAX_TILES_IN_FRAME = 16;
+
+}  // namespace
+
+void StageSpawner::Wire(engine::Wiring& wiring) {
+    wiring.Require(_surrogate, "StageSpawner._surrogate");
+}
 
 void StageSpawner::Awake() {
     if (!_wallTemplate || !_colorWallTemplate || !_brokenWallTemplate || !_gateTemplate || !_groundTemplate ||
@@ -33,8 +46,12 @@ void StageSpawner::Awake() {
     WallDic[WallType::Broken] = std::make_unique<WallPool>(*_brokenWallTemplate, root, _surrogate);
     coinPool = std::make_unique<CoinPool>(*_diamondTemplate, root, _surrogate);
     gatePool = std::make_unique<GatePool>(*_gateTemplate, root, _surrogate);
-    _preloadPool = {groundPool.get(), coinPool.get(), gatePool.get(), WallDic[WallType::Normal].get(),
-                    WallDic[WallType::Color].get(), WallDic[WallType::Broken].get()};
+    _preloadPool = {groundPool.get(),
+                    coinPool.get(),
+                    gatePool.get(),
+                    WallDic[WallType::Normal].get(),
+                    WallDic[WallType::Color].get(),
+                    WallDic[WallType::Broken].get()};
     engine::StartRoutine(*this, PreloadWait());
 }
 
@@ -66,7 +83,9 @@ StageData StageSpawner::GenerateFirst() {
     return _surrogate->Generator->RandomGenerate(start, build, false);
 }
 
-void StageSpawner::Reset() { RoadDirectionIndex = 0; }
+void StageSpawner::Reset() {
+    RoadDirectionIndex = 0;
+}
 
 WallPool* StageSpawner::WallPoolOf(WallType type) const {
     auto it = WallDic.find(type == WallType::Gate ? WallType::Color : type);
@@ -83,7 +102,8 @@ engine::Routine StageSpawner::Spawn(engine::Transform* parent, StageData data) {
         if (walls > 1) {
             const WallParams& next = (*data.Wall)[1];
             SpawnWall(next, parent);
-            if (next.Type == WallType::Gate && data.Gate && !data.Gate->empty()) SpawnGate((*data.Gate)[0], parent);
+            if (next.Type == WallType::Gate && data.Gate && !data.Gate->empty())
+                SpawnGate((*data.Gate)[0], parent);
         }
         if (data.Coin)
             for (const CoinParams& coin : *data.Coin) SpawnGold(coin, parent);
@@ -96,8 +116,12 @@ engine::Routine StageSpawner::Spawn(engine::Transform* parent, StageData data) {
 
 engine::Routine StageSpawner::SpawnGround(SharedArray<GroundParams> param, engine::Transform* parent) {
     const float frameSeconds = GetScene().GetTime().deltaTime;
-    // All of the stage's tiles are taken first, so the pool hands out a contiguous run of them.
-    std::vector<Ground*> tiles;
+    // All of the stage's tiles are taken first, so the pool hands out a contiguous run of them. The
+    // list lives in the routine's own (pooled) frame; only a stretch longer than it has room for
+    // takes its list from the heap.
+    std::array<std::byte, MAX_TILES_IN_FRAME * sizeof(Ground*)> room;
+    std::pmr::monotonic_buffer_resource arena(room.data(), room.size());
+    std::pmr::vector<Ground*> tiles(&arena);
     if (param) {
         tiles.reserve(param->size());
         for (size_t i = 0; i < param->size(); ++i) tiles.push_back(groundPool->Rent());

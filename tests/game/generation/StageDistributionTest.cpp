@@ -17,7 +17,8 @@ constexpr float TOLERANCE = 1e-6f;
 void ExpectWeights(const StageDistribution& d, const std::vector<float>& expected, int transit) {
     const auto& w = *d.Distribution();
     ASSERT_EQ(w.size(), expected.size()) << "transit " << transit;
-    for (size_t i = 0; i < w.size(); ++i) EXPECT_NEAR(w[i], expected[i], TOLERANCE) << "transit " << transit << " i " << i;
+    for (size_t i = 0; i < w.size(); ++i)
+        EXPECT_NEAR(w[i], expected[i], TOLERANCE) << "transit " << transit << " i " << i;
 }
 
 struct Step {
@@ -35,14 +36,18 @@ void RunSteps(StageDistribution& d, const std::vector<Step>& steps) {
         EXPECT_EQ(d.Level(), steps[i].level) << "transit " << transit;
         EXPECT_EQ(d.TotalCount(), steps[i].totalCount) << "transit " << transit;
         ExpectWeights(d, steps[i].weights, transit);
-        EXPECT_EQ(log.Contains(engine::LogLevel::Info, MAX_MESSAGE), steps[i].logsMaximum) << "transit " << transit;
+        EXPECT_EQ(log.Contains(engine::LogLevel::Info, MAX_MESSAGE), steps[i].logsMaximum)
+            << "transit " << transit;
     }
 }
 
 const std::vector<Step> FIRST_SIX = {
-    {1, 1, {0.55f, 0.45f, 0, 0}, false},           {1, 2, {0.1f, 0.9f, 0, 0}, false},
-    {2, 3, {0.055f, 0.495f, 0.45f, 0}, false},     {2, 4, {0.01f, 0.09f, 0.9f, 0}, false},
-    {3, 5, {0.0055f, 0.0495f, 0.495f, 0.45f}, false}, {3, 6, {0.001f, 0.009f, 0.09f, 0.9f}, false},
+    {1, 1, {0.55f, 0.45f, 0, 0}, false},
+    {1, 2, {0.1f, 0.9f, 0, 0}, false},
+    {2, 3, {0.055f, 0.495f, 0.45f, 0}, false},
+    {2, 4, {0.01f, 0.09f, 0.9f, 0}, false},
+    {3, 5, {0.0055f, 0.0495f, 0.495f, 0.45f}, false},
+    {3, 6, {0.001f, 0.009f, 0.09f, 0.9f}, false},
 };
 
 TEST(StageDistributionTest, WorkedExampleCircularStartsOverAtTheMaximum) {
@@ -96,6 +101,30 @@ TEST(StageDistributionTest, TransitLeavesHandedOutArraysButResetRewritesTheCurre
     EXPECT_EQ(d.Level(), 1);
 }
 
+TEST(StageDistributionTest, ASecondCircularRoundStartsLikeTheFirstWhetherOrNotTheLastArrayIsHeld) {
+    for (const bool held : {false, true}) {
+        StageDistribution d(6, 4, 0.9f, true);
+        for (int i = 0; i < 6; ++i) d.Transit();
+        std::shared_ptr<const StageDistribution::Weights> last = d.Distribution();
+        const StageDistribution::Weights lastWeights = *last;
+        if (!held) last.reset();
+        d.Transit();  // the restart
+        const auto initial = d.Distribution();
+        d.Transit();  // the new round's first step, into the array the restart put aside unless held
+        d.Transit();
+
+        StageDistribution fresh(6, 4, 0.9f, true);
+        fresh.Transit();
+        fresh.Transit();
+        ExpectWeights(d, *fresh.Distribution(), held);
+        EXPECT_FALSE(d.IsInitialArray()) << held;
+        EXPECT_EQ(*initial, (StageDistribution::Weights{1, 0, 0, 0})) << held;
+        if (held) {
+            EXPECT_EQ(*last, lastWeights);
+        }
+    }
+}
+
 TEST(StageDistributionTest, NextSampleDrawsFromTheWeightsBeforeItsTransitAndSampleMovesNothing) {
     StageDistribution d(6, 4, 0.9f, false);
     testing::ScriptedRandom random;
@@ -121,10 +150,10 @@ TEST(StageDistributionChooseTest, DrawsOnlyPositiveWeights) {
     };
     const Case cases[] = {
         {{1, 0, 0, 0}, 0.0f, 0},
-        {{1, 0, 0, 0}, 1.0f, 0},         // the end of the range stays with the last positive weight
+        {{1, 0, 0, 0}, 1.0f, 0},  // the end of the range stays with the last positive weight
         {{0.3f, 0.7f, 0, 0}, 1.0f, 1},
-        {{0, 0.3f, 0.7f}, 0.0f, 1},      // r = 0: the first positive weight
-        {{0.5f, 0.5f}, 0.5f, 1},         // a boundary goes to the later element
+        {{0, 0.3f, 0.7f}, 0.0f, 1},  // r = 0: the first positive weight
+        {{0.5f, 0.5f}, 0.5f, 1},     // a boundary goes to the later element
         {{0.5f, 0.5f}, 0.49f, 0},
         {{0.2f, -0.1f, 0.8f}, 0.25f, 2},  // a negative weight neither draws nor shifts the others
         {{0.2f, -0.1f, 0.8f}, 0.19f, 0},

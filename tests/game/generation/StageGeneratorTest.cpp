@@ -5,14 +5,15 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
+#include "game/core/TraceJson.h"
 #include "game/generation/StageGenerator.h"
 #include "tests/game/generation/ScriptedRandom.h"
 
 namespace game {
 namespace {
 
-using testing::ScriptedRandom;
 using engine::LogLevel;
+using testing::ScriptedRandom;
 
 const glm::vec3 FORWARD{0, 0, 1};
 const glm::vec3 RIGHT{1, 0, 0};
@@ -31,7 +32,9 @@ GeneratorSettingParams Settings() {
     return p;
 }
 
-float YawOf(const glm::quat& q) { return engine::Transform::YawDegrees(q); }
+float YawOf(const glm::quat& q) {
+    return engine::Transform::YawDegrees(q);
+}
 
 void ExpectAllZeroGate(const StageData& stage) {
     ASSERT_TRUE(stage.Gate);
@@ -50,7 +53,7 @@ StageData FirstStagePrev() {
 }
 
 class StageGeneratorTest : public ::testing::Test {
-protected:
+  protected:
     // First stage with two diamonds: k = 5 (the first tile) and k = 0 (the last), ratios 0 and 1.
     StageData GenerateFirst() {
         random.Int(0, 4, 2).Int(1, 4, 3).Int(0, 6, 5).Real(0.0f).Int(1, 4, 1).Int(0, 6, 0).Real(1.0f);
@@ -107,7 +110,8 @@ TEST_F(StageGeneratorTest, FirstStageIsSixTilesAndOnePlainWallWithoutDrawingAKin
     EXPECT_EQ(stage.RewardContinueCount, 0);
 
     ASSERT_EQ(log.Lines().size(), 1u);
-    EXPECT_EQ(log.Lines()[0].text, "LastPost:(0.0, -5.5, 0.0) nextconnection:(0.0, -5.5, 0.0) posOffset:(0.0, 0.0, 0.0)");
+    EXPECT_EQ(log.Lines()[0].text,
+              "LastPost:(0.0, -5.5, 0.0) nextconnection:(0.0, -5.5, 0.0) posOffset:(0.0, 0.0, 0.0)");
     EXPECT_EQ(generator.Distribution().TotalCount(), 0);
 }
 
@@ -115,12 +119,15 @@ TEST_F(StageGeneratorTest, SecondStageBranchesOffTheFirstAsWorkedOut) {
     const StageData first = GenerateFirst();
     const auto firstGround = first.Ground;
     ScriptSecondStart();
-    random.Real(0.3f)          // G from [1, 0, 0, 0]: Normal
-        .Int(0, 2, 0)          // H
-        .Real(0.9f)            // M from [0.55, 0.45, 0, 0]: Color
-        .Int(1, 4, 2)          // its palette entry
-        .Int(0, 4, 1)          // one diamond
-        .Int(1, 4, 2).Int(1, 8, 7).Real(0.5f);
+    random
+        .Real(0.3f)    // G from [1, 0, 0, 0]: Normal
+        .Int(0, 2, 0)  // H
+        .Real(0.9f)    // M from [0.55, 0.45, 0, 0]: Color
+        .Int(1, 4, 2)  // its palette entry
+        .Int(0, 4, 1)  // one diamond
+        .Int(1, 4, 2)
+        .Int(1, 8, 7)
+        .Real(0.5f);
     engine::LogCapture log;
     const StageData stage = generator.RandomGenerate(first, RoadBuildData(FORWARD, RIGHT), true);
     EXPECT_TRUE(random.Done());
@@ -165,7 +172,8 @@ TEST_F(StageGeneratorTest, SecondStageBranchesOffTheFirstAsWorkedOut) {
     EXPECT_TRUE(stage.isContinue);
 
     ASSERT_EQ(log.Lines().size(), 2u);
-    EXPECT_EQ(log.Lines()[0].text, "LastPost:(0.0, -5.5, 3.0) nextconnection:(0.0, -5.5, 3.0) posOffset:(0.0, 0.0, 2.0)");
+    EXPECT_EQ(log.Lines()[0].text,
+              "LastPost:(0.0, -5.5, 3.0) nextconnection:(0.0, -5.5, 3.0) posOffset:(0.0, 0.0, 2.0)");
     EXPECT_EQ(log.Lines()[1].text, "Index Of Next Wall:2 noise:0");
 
     // Both kinds were drawn, each followed by a transit; the previous stage is untouched.
@@ -193,7 +201,8 @@ TEST_F(StageGeneratorTest, GateTakesItsColourFromTheNewBackWallOrThePreviousNext
         StageGenerator gen(gated, draws);
         draws.Int(0, 4, 0);
         const StageData first = gen.RandomGenerate(FirstStagePrev(), RoadBuildData(RIGHT, FORWARD), false);
-        draws.Int(7, 11, 8).Int(1, 3, 2).Int(0, 4, 1).Int(1, 4, 3).Int(0, 2, 0).Int(1, 4, 1).Real(c.r).Int(0, 4, 0);
+        draws.Int(7, 11, 8).Int(1, 3, 2).Int(0, 4, 1).Int(1, 4, 3).Int(0, 2, 0).Int(1, 4, 1).Real(c.r).Int(
+            0, 4, 0);
         const StageData stage = gen.RandomGenerate(first, RoadBuildData(FORWARD, RIGHT), true);
         EXPECT_TRUE(draws.Done());
 
@@ -216,11 +225,13 @@ TEST_F(StageGeneratorTest, GateAfterAContinuedStageMatchesThatStagesNextRoadWall
     StageGenerator gen(gated, draws);
     draws.Int(0, 4, 0);
     const StageData first = gen.RandomGenerate(FirstStagePrev(), RoadBuildData(RIGHT, FORWARD), false);
-    draws.Int(7, 11, 8).Int(1, 3, 2).Int(0, 4, 1).Int(1, 4, 3).Int(0, 2, 0).Int(1, 4, 1).Real(0.9f).Int(0, 4, 0);
+    draws.Int(7, 11, 8).Int(1, 3, 2).Int(0, 4, 1).Int(1, 4, 3).Int(0, 2, 0).Int(1, 4, 1).Real(0.9f).Int(0, 4,
+                                                                                                        0);
     const StageData second = gen.RandomGenerate(first, RoadBuildData(FORWARD, RIGHT), true);
 
     // Third stage back onto forward: L = 7, t = 3 from [2, 5), B = 0, H = 2 from [0, 3).
-    draws.Int(7, 11, 7).Int(2, 5, 3).Int(0, 3, 0).Int(1, 4, 2).Int(0, 3, 2).Int(1, 4, 1).Real(0.2f).Int(0, 4, 0);
+    draws.Int(7, 11, 7).Int(2, 5, 3).Int(0, 3, 0).Int(1, 4, 2).Int(0, 3, 2).Int(1, 4, 1).Real(0.2f).Int(0, 4,
+                                                                                                        0);
     engine::LogCapture log;
     const StageData third = gen.RandomGenerate(second, RoadBuildData(RIGHT, FORWARD), true);
     EXPECT_TRUE(draws.Done());
@@ -236,6 +247,74 @@ TEST_F(StageGeneratorTest, GateAfterAContinuedStageMatchesThatStagesNextRoadWall
     EXPECT_EQ(gate.ColorIndex, 3);  // the second stage's Wall[1], not its Wall[0] (index 1)
     EXPECT_EQ(gate.Color, Settings().ColorWallColors[3]);
     EXPECT_TRUE(log.Contains(LogLevel::Info, "Index Of Next Wall:3 noise:2"));
+}
+
+// Storage of stages no record holds any more is reused for later ones; what a stage holds must not
+// depend on what the storage held before. A gated generator: its kinds are never drawn.
+GeneratorSettingParams GatedSettings() {
+    GeneratorSettingParams p = Settings();
+    p.DebugGenerator = true;
+    p.FixWallSpawnType = WallType::Gate;
+    return p;
+}
+
+class StageGeneratorReuseTest : public ::testing::Test {
+  protected:
+    StageData First(ScriptedRandom& draws, StageGenerator& gen) {
+        draws.Int(0, 4, 0);
+        return gen.RandomGenerate(FirstStagePrev(), RoadBuildData(RIGHT, FORWARD), false);
+    }
+    // As full as a stage gets: 10 tiles, two walls, a coloured gate, 3 diamonds.
+    StageData Full(const StageData& first) {
+        draws.Int(7, 11, 10).Int(1, 3, 2).Int(0, 5, 1).Int(1, 4, 3).Int(0, 2, 0).Int(1, 4, 1).Real(0.75f);
+        draws.Int(0, 4, 3);
+        for (int k = 1; k <= 3; ++k) draws.Int(1, 4, 2).Int(1, 10, k).Real(0.5f);
+        return generator.RandomGenerate(first, RoadBuildData(FORWARD, RIGHT), true);
+    }
+
+    ScriptedRandom draws;
+    StageGenerator generator{GatedSettings(), draws};
+};
+
+TEST_F(StageGeneratorReuseTest, ADroppedStageLendsItsStorageButNoneOfItsContents) {
+    const StageData first = First(draws, generator);
+    const void* fullGround = nullptr;
+    {
+        const StageData full = Full(first);
+        ASSERT_EQ(full.Coin->size(), 3u);
+        ASSERT_NE(full.Gate->front().ColorIndex, 0);
+        fullGround = full.Ground.get();
+    }
+    // A new run's first stage: fewer tiles, one wall, no diamonds, an all-zero gate.
+    const StageData again = First(draws, generator);
+    EXPECT_TRUE(draws.Done());
+    ASSERT_EQ(again.Ground.get(), fullGround) << "the dropped stage's storage was not reused";
+
+    ScriptedRandom freshDraws;
+    StageGenerator fresh(GatedSettings(), freshDraws);
+    EXPECT_EQ(TraceJson(again), TraceJson(First(freshDraws, fresh)));
+    ExpectAllZeroGate(again);
+}
+
+TEST_F(StageGeneratorReuseTest, AStageStillHeldKeepsItsContentsAndItsOwnArrays) {
+    const StageData first = First(draws, generator);
+    const StageData full = Full(first);
+    const nlohmann::json fullBefore = TraceJson(full);
+    const nlohmann::json firstBefore = TraceJson(first);
+    const StageData later = First(draws, generator);
+    const StageData next = Full(later);
+    EXPECT_TRUE(draws.Done());
+
+    EXPECT_EQ(TraceJson(full), fullBefore);
+    EXPECT_EQ(TraceJson(first), firstBefore);
+    for (const StageData* newer : {&later, &next}) {
+        for (const StageData* held : {&first, &full}) {
+            EXPECT_NE(newer->Ground, held->Ground);
+            EXPECT_NE(newer->Wall, held->Wall);
+            EXPECT_NE(newer->Coin, held->Coin);
+            EXPECT_NE(newer->Gate, held->Gate);
+        }
+    }
 }
 
 TEST(StageGeneratorDebugTest, FixedBrokenKindGivesGreyWallsAndLeavesTheDistributionStill) {
@@ -325,7 +404,8 @@ TEST(StageGeneratorSettingsTest, ResetStartsTheProgressionOverAndBadPalettesFall
     }
 
     StageGenerator drawing(Settings(), random);
-    const StageData firstDrawn = drawing.RandomGenerate(FirstStagePrev(), RoadBuildData(RIGHT, FORWARD), false);
+    const StageData firstDrawn =
+        drawing.RandomGenerate(FirstStagePrev(), RoadBuildData(RIGHT, FORWARD), false);
     drawing.RandomGenerate(firstDrawn, RoadBuildData(FORWARD, RIGHT), true);
     EXPECT_EQ(drawing.Distribution().TotalCount(), 2);
     drawing.Reset();
