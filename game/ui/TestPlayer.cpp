@@ -33,13 +33,15 @@ void TestPlayer::OnTriggerEnter(engine::SceneObject& other) {
     if (_rb) _rb->SetVelocity(-GetTransform().Right() * BouncePower);
     const float yaw = engine::Transform::YawDegrees(GetTransform().LocalRotation());
     GetTransform().SetLocalRotation(engine::Transform::FromYawDegrees(yaw + 180.0f));
-    engine::Log::Info("Collide Direction:{0}", Vector3Text(GetTransform().Right()));
+    // The ball bounces for ever: build the line's text only when someone reads it.
+    if (engine::Log::Enabled(engine::LogLevel::Info))
+        engine::Log::Info("Collide Direction:{0}", Vector3Text(GetTransform().Right()));
 }
 
 void TestPlayer::Run(const char* logFormat) {
     const glm::vec3 right = GetTransform().Right();
     if (_rb) _rb->SetVelocity(right * BouncePower);
-    engine::Log::Info(logFormat, Vector3Text(right));
+    if (engine::Log::Enabled(engine::LogLevel::Info)) engine::Log::Info(logFormat, Vector3Text(right));
 }
 
 }  // namespace game

@@ -91,15 +91,16 @@ TEST_P(CameraFraming, KeepsTheBallTheJunctionAndTheNextWallOnAPhoneScreen) {
         (config.Camera.timeToMoveCamera + config.Camera.Duration * 2.0f) / GameRuntime::FRAME_SECONDS;
     Worst ball, junction, wall;
     int64_t settledSince = 0;
-    const void* lastStage = nullptr;  // the newest stage, by its tiles
+    // The newest stage, held: a released stage's storage is reused, so a bare address could come back.
+    SharedArray<GroundParams> lastStage;
     int checkedFrames = 0;
     runtime.RunFrames(7200, [&](int) {
         bot.BeforeFrame();
         const KVSurrogate& run = game.Surrogate();
         const StageData& newest = run.CurrentData();
         const int64_t frame = runtime.GetScene().GetTime().frameCount;
-        if (newest.Ground.get() != lastStage) settledSince = frame;
-        lastStage = newest.Ground.get();
+        if (newest.Ground != lastStage) settledSince = frame;
+        lastStage = newest.Ground;
         const bool running = game.Flags().GamePhase.Value() == KVGamePhase::GameRunning &&
                              game.Flags().IsTouchable && game.Ball().IsOnGround;
         if (!running || !newest.Ground || newest.Ground->empty() || !newest.Wall) return;
