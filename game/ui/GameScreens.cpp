@@ -117,9 +117,12 @@ void BuildHud(Builder& b, GameScreens& s) {
 
     // The score, big at the top; the best score and the combo bonus share the space beneath it (the
     // best score is never shown during a run, the bonus only then).
-    s.score = &b.Label(ScreenNames::SCORE, *s.HudUI,
-                       RectLayout::Fixed(TOP, {0.0f, l.scoreTop}, {l.scoreWidth, l.scoreFontSize * 1.1f}),
-                       "0", l.scoreFontSize, l.textColor);
+    ShadowText& score =
+        b.Label(ScreenNames::SCORE, *s.HudUI,
+                RectLayout::Fixed(TOP, {0.0f, l.scoreTop}, {l.scoreWidth, l.scoreFontSize * 1.1f}), "0",
+                l.scoreFontSize, l.textColor);
+    score.SetMaxWidth(l.scoreMaxWidth);
+    s.score = &score;
     s.ScorePopup = &s.score->Object().AddComponent<PopupUI>();
 
     ShadowText& best =

@@ -47,6 +47,9 @@ struct ScreenLayout {
     // Score, best score (start and result) and combo bonus (during a run), centred under the bar.
     float scoreTop = 400.0f;  // centre lines from the top
     float scoreFontSize = 210.0f;
+    // The score's glyphs, at rest or swollen by an arrival's pop, never span more than this: a long
+    // score is drawn smaller rather than past the screen's sides on the narrowest phones.
+    float scoreMaxWidth = 1000.0f;
     float bestTop = 660.0f;
     float bestFontSize = 96.0f;
     float comboTop = 620.0f;

@@ -1,5 +1,8 @@
 #include "game/ui/ShadowText.h"
 
+#include <cmath>
+
+#include "engine/core/Transform.h"
 #include "engine/ui/UiPainter.h"
 
 namespace game {
@@ -43,8 +46,19 @@ void ShadowText::Paint(engine::UiPainter& painter, const engine::UiRect& rect, f
     if (color.a <= 0.0f) return;
     const float pixels = FontSize() * pixelsPerUnit;
     if (!String().empty() && pixels >= 1.0f) {
-        const glm::vec2 size = painter.MeasureText(String(), pixels, Bold());
-        PaintShadowed(painter, engine::AlignedTopLeft(rect, size, Alignment()), String(), pixels, color,
+        float fitted = pixels;
+        glm::vec2 size = painter.MeasureText(String(), pixels, Bold());
+        // pixelsPerUnit carries the label's own scale (a pop swells it); the limit is in the units
+        // of the screen around it.
+        const float ownScale = std::abs(GetTransform().LocalScale().y);
+        if (_maxWidth > 0.0f && ownScale > 0.0f) {
+            const float widest = _maxWidth * pixelsPerUnit / ownScale;
+            if (size.x > widest) {
+                fitted = pixels * widest / size.x;
+                size = painter.MeasureText(String(), fitted, Bold());
+            }
+        }
+        PaintShadowed(painter, engine::AlignedTopLeft(rect, size, Alignment()), String(), fitted, color,
                       pixelsPerUnit);
     }
     const float captionPixels = _captionFontSize * pixelsPerUnit;

@@ -29,6 +29,11 @@ class ShadowText : public engine::Text {
     void SetCaption(std::string caption, float fontSize, glm::vec4 color, float gap = 8.0f);
     const std::string& Caption() const { return _caption; }
 
+    // Canvas units the glyphs may span at most, whatever the label's own scale: a long text, or a
+    // pop that swells it, is drawn smaller rather than past this width. 0 sets no limit.
+    void SetMaxWidth(float width) { _maxWidth = width; }
+    float MaxWidth() const { return _maxWidth; }
+
     void Paint(engine::UiPainter& painter, const engine::UiRect& rect, float pixelsPerUnit) const override;
 
   private:
@@ -36,6 +41,7 @@ class ShadowText : public engine::Text {
                        glm::vec4 color, float pixelsPerUnit) const;
 
     TextShadowStyle _shadow;
+    float _maxWidth = 0.0f;
     std::string _caption;
     float _captionFontSize = 0.0f;
     glm::vec4 _captionColor{1.0f};

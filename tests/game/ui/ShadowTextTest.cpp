@@ -83,5 +83,37 @@ TEST_F(ShadowTextPaint, ShadowAndRimFadeWithTheLabelAndNoHaloDrawsNoRim) {
     }
 }
 
+// The recording painter measures half the size per character: at 52 units and 0.5 pixels per unit
+// "BEST" spans 52 pixels, 104 canvas units.
+TEST_F(ShadowTextPaint, AMaxWidthKeepsTheGlyphsWithinItAtRestAndWhenPopped) {
+    struct Case {
+        const char* text;
+        float ownScale;    // the label's scale, as a pop swells it
+        float widthUnits;  // expected width of the glyphs, canvas units at the label's rest scale
+    };
+    const float maxWidth = 130.0f;
+    const Case cases[] = {
+        {"BEST", 1.0f, 104.0f},    // fits: drawn as it is
+        {"BEST", 2.4f, 130.0f},    // a pop's peak would span 250: held to the limit
+        {"123456", 1.0f, 130.0f},  // too long even at rest (156): drawn smaller
+        {"12", 2.4f, 124.8f},      // short enough to pop in full
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text << " at scale " << c.ownScale);
+        ShadowText& label = Label(0.0f);
+        label.SetText(c.text);
+        label.SetMaxWidth(maxWidth);
+        label.GetTransform().SetLocalScale(glm::vec3(c.ownScale));
+        Painter painter({600, 300});
+        // The UI hands a scaled label its scale in the pixels per unit.
+        label.Paint(painter, RECT, PIXELS_PER_UNIT * c.ownScale);
+        ASSERT_EQ(painter.ops.size(), 2u);
+        for (const Painter::Op& op : painter.ops)
+            EXPECT_NEAR(op.bounds.Size().x / PIXELS_PER_UNIT, c.widthUnits, 1e-3f)
+                << "shadow and glyphs alike";
+        EXPECT_NEAR(painter.ops.back().bounds.Center().x, RECT.Center().x, 1e-3f) << "still centred";
+    }
+}
+
 }  // namespace
 }  // namespace game
