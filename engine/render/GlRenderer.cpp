@@ -4,6 +4,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <glm/gtc/type_ptr.hpp>
@@ -86,6 +87,22 @@ struct MeshProgram {
     GLint backdropTop = -1, backdropBottom = -1, invViewportHeight = -1, fadeStartY = -1, invFadeDepth = -1;
 };
 
+// Where each uniform of the mesh shaders is found, by its name in the shader source.
+constexpr std::pair<GLint MeshProgram::*, const char*> MESH_UNIFORMS[] = {
+    {&MeshProgram::viewProjection, "uViewProjection"},
+    {&MeshProgram::clipY, "uClipY"},
+    {&MeshProgram::texture, "uTexture"},
+    {&MeshProgram::lightDirection, "uLightDirection"},
+    {&MeshProgram::lightColor, "uLightColor"},
+    {&MeshProgram::ambientSky, "uAmbientSky"},
+    {&MeshProgram::ambientGround, "uAmbientGround"},
+    {&MeshProgram::backdropTop, "uBackdropTop"},
+    {&MeshProgram::backdropBottom, "uBackdropBottom"},
+    {&MeshProgram::invViewportHeight, "uInvViewportHeight"},
+    {&MeshProgram::fadeStartY, "uFadeStartY"},
+    {&MeshProgram::invFadeDepth, "uInvFadeDepth"},
+};
+
 // The mesh shader's variants, indexed by MeshVariant(lit, textured).
 constexpr int MESH_VARIANTS = 4;
 constexpr const char* MESH_DEFINES[MESH_VARIANTS] = {"", "#define TEXTURED\n", "#define LIT\n",
@@ -97,13 +114,6 @@ constexpr int MeshVariant(bool lit, bool textured) {
 }
 // A clip height below everything: nothing is clipped.
 constexpr float NO_CLIP_Y = -1e30f;
-// GLES and WebGL have no user clip planes: there every surface is drawn, the ones below the fade's
-// end in the backdrop's colour, which they have melted into by then anyway.
-#ifdef GL_CLIP_DISTANCE0
-constexpr bool HAS_CLIP_DISTANCE = true;
-#else
-constexpr bool HAS_CLIP_DISTANCE = false;
-#endif
 
 void SetBlend(BlendMode blend) {
     if (blend == BlendMode::Opaque) {
@@ -121,7 +131,6 @@ void SetBlend(BlendMode blend) {
 
 struct GlRenderer::Impl {
     bool ready = false;
-    bool clipDistance = false;  // the mesh shaders clip at the fade's end
     MeshProgram meshes[MESH_VARIANTS];
     GLuint currentProgram = 0;
     GLuint backdrop = 0;
@@ -164,7 +173,6 @@ struct GlRenderer::Impl {
 // refuses the shaders; the other programs link the first time something is drawn with them. With a
 // cold shader cache each link costs milliseconds that the first frame need not wait for.
 bool GlRenderer::Impl::Build() {
-    clipDistance = HAS_CLIP_DISTANCE;
     if (!LinkMesh(MeshVariant(true, false))) return false;
     backdrop = Link(glsl::BACKDROP_VERTEX, glsl::BACKDROP_FRAGMENT, "backdrop");
     if (!backdrop) return false;
@@ -193,18 +201,7 @@ bool GlRenderer::Impl::LinkMesh(int variant) {
     p.tried = true;
     p.id = Link(glsl::MESH_VERTEX, glsl::MESH_FRAGMENT, MESH_LABELS[variant], MESH_DEFINES[variant]);
     if (!p.id) return false;
-    p.viewProjection = glGetUniformLocation(p.id, "uViewProjection");
-    p.clipY = glGetUniformLocation(p.id, "uClipY");
-    p.texture = glGetUniformLocation(p.id, "uTexture");
-    p.lightDirection = glGetUniformLocation(p.id, "uLightDirection");
-    p.lightColor = glGetUniformLocation(p.id, "uLightColor");
-    p.ambientSky = glGetUniformLocation(p.id, "uAmbientSky");
-    p.ambientGround = glGetUniformLocation(p.id, "uAmbientGround");
-    p.backdropTop = glGetUniformLocation(p.id, "uBackdropTop");
-    p.backdropBottom = glGetUniformLocation(p.id, "uBackdropBottom");
-    p.invViewportHeight = glGetUniformLocation(p.id, "uInvViewportHeight");
-    p.fadeStartY = glGetUniformLocation(p.id, "uFadeStartY");
-    p.invFadeDepth = glGetUniformLocation(p.id, "uInvFadeDepth");
+    for (const auto& [location, name] : MESH_UNIFORMS) p.*location = glGetUniformLocation(p.id, name);
     return true;
 }
 
@@ -407,9 +404,10 @@ void GlRenderer::Impl::SetMeshUniforms(const MeshProgram& p, bool lit) {
     glUniform1f(p.invFadeDepth, fade ? 1.0f / v.fadeDepth : 0.0f);
 }
 
+// GLES and WebGL have no user clip planes: there every surface is drawn, the ones below the fade's
+// end in the backdrop's colour, which they have melted into by then anyway.
 void GlRenderer::Impl::SetClipping(bool on) {
 #ifdef GL_CLIP_DISTANCE0
-    if (!clipDistance) return;
     if (on)
         glEnable(GL_CLIP_DISTANCE0);
     else

@@ -131,16 +131,15 @@ bool UiFonts::Load(ImFontAtlas& atlas) {
 ImFont* UiFonts::Pick(float pixels, bool bold, std::string_view text) const {
     const std::vector<Face>& faces = bold && !_bold.empty() ? _bold : _regular;
     if (faces.empty()) return nullptr;
-    const Face* sized = nullptr;    // by size alone: the smallest at least that large
-    const Face* smaller = nullptr;  // the largest smaller one with every character
-    for (const Face& face : faces) {
-        if (!sized && face.pixels >= pixels) sized = &face;
-        if (!Covers(*face.font, text)) continue;
-        if (face.pixels >= pixels) return face.font;
-        smaller = &face;
-    }
-    if (smaller) return smaller->font;
-    return sized ? sized->font : faces.back().font;
+    // Faces ascend by size: the one size alone picks comes first, and nearly always has the text's
+    // characters, so a label is usually checked against one face, not all of them.
+    const auto sized =
+        std::find_if(faces.begin(), faces.end(), [&](const Face& f) { return f.pixels >= pixels; });
+    for (auto face = sized; face != faces.end(); ++face)
+        if (Covers(*face->font, text)) return face->font;
+    for (auto face = sized; face != faces.begin();)
+        if (Covers(*(--face)->font, text)) return face->font;
+    return sized != faces.end() ? sized->font : faces.back().font;
 }
 
 UiFontAtlas::UiFontAtlas() : atlas(std::make_unique<ImFontAtlas>()) {}

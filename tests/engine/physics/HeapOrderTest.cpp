@@ -66,7 +66,7 @@ struct Outcome {
     std::vector<std::string> calls;    // trigger calls, in order, with their step
 };
 
-struct BodySpec {
+struct BodyPlan {
     std::string name;
     glm::vec3 position;
     glm::vec3 size{0.0f};  // a box; zero size: a sphere of radius 0.3
@@ -79,22 +79,22 @@ struct BodySpec {
 // Balls and crates thrown across the seams of a floor of tiles and through a row of trigger gates:
 // every body touches several others at once, so the solver's order and the order of a step's
 // trigger calls both show.
-std::vector<BodySpec> Throw() {
-    std::vector<BodySpec> specs;
+std::vector<BodyPlan> Throw() {
+    std::vector<BodyPlan> plans;
     for (int x = 0; x < 4; ++x)
         for (int z = 0; z < 4; ++z)
-            specs.push_back({"tile" + std::to_string(x) + std::to_string(z), {x, -0.5f, z}, glm::vec3(1.0f)});
+            plans.push_back({"tile" + std::to_string(x) + std::to_string(z), {x, -0.5f, z}, glm::vec3(1.0f)});
     for (int i = 0; i < 3; ++i)
-        specs.push_back({"gate" + std::to_string(i), {0.5f + i, 0.5f, 1.5f}, {0.6f, 1.0f, 4.0f}, true});
+        plans.push_back({"gate" + std::to_string(i), {0.5f + i, 0.5f, 1.5f}, {0.6f, 1.0f, 4.0f}, true});
     for (int i = 0; i < 6; ++i)
-        specs.push_back({(i % 2 ? "crate" : "ball") + std::to_string(i),
+        plans.push_back({(i % 2 ? "crate" : "ball") + std::to_string(i),
                          {0.5f + 0.4f * i, 0.35f + 0.3f * (i % 3), 0.5f + 0.45f * i},
                          i % 2 ? glm::vec3(0.5f) : glm::vec3(0.0f),
                          false,
                          true,
                          {1.5f - 0.5f * i, 0.0f, 0.3f * i - 0.8f},
                          {0.2f * i, 1.0f, -0.3f * i}});
-    return specs;
+    return plans;
 }
 
 // How the addresses lie. Either turns them round against the plain layout: from the top of the arena
@@ -114,29 +114,29 @@ Outcome Play(const Layout& layout) {
     FrameLoop loop{scene};
     PhysicsWorld physics{scene};
     scene.BeginPlay();
-    const std::vector<BodySpec> specs = Throw();
+    const std::vector<BodyPlan> plans = Throw();
     std::vector<SceneObject*> objects;
-    for (const BodySpec& spec : specs) {
-        SceneObject& object = scene.CreateObject(spec.name);
-        object.GetTransform().SetLocalPosition(spec.position);
+    for (const BodyPlan& plan : plans) {
+        SceneObject& object = scene.CreateObject(plan.name);
+        object.GetTransform().SetLocalPosition(plan.position);
         object.SetActive(false);
         objects.push_back(&object);
     }
     std::vector<std::string> lines;
-    for (size_t k = 0; k < specs.size(); ++k) {
-        const size_t i = layout.componentsLastFirst ? specs.size() - 1 - k : k;
-        const BodySpec& spec = specs[i];
+    for (size_t k = 0; k < plans.size(); ++k) {
+        const size_t i = layout.componentsLastFirst ? plans.size() - 1 - k : k;
+        const BodyPlan& plan = plans[i];
         SceneObject& object = *objects[i];
         object.AddComponent<TriggerLog>(lines);
-        if (spec.size == glm::vec3(0.0f)) {
+        if (plan.size == glm::vec3(0.0f)) {
             object.AddComponent<SphereCollider>(0.3f);
         } else {
-            object.AddComponent<BoxCollider>(spec.size).SetTrigger(spec.trigger);
+            object.AddComponent<BoxCollider>(plan.size).SetTrigger(plan.trigger);
         }
-        if (!spec.dynamic) continue;
+        if (!plan.dynamic) continue;
         auto& rb = object.AddComponent<RigidBody>();
-        rb.SetVelocity(spec.velocity);
-        rb.SetAngularVelocity(spec.spin);
+        rb.SetVelocity(plan.velocity);
+        rb.SetAngularVelocity(plan.spin);
     }
     for (SceneObject* object : objects) object->SetActive(true);
 
@@ -147,8 +147,8 @@ Outcome Play(const Layout& layout) {
         for (const std::string& line : lines) outcome.calls.push_back(std::to_string(s) + " " + line);
         lines.clear();
     }
-    for (size_t i = 0; i < specs.size(); ++i)
-        if (specs[i].dynamic) outcome.positions.push_back(objects[i]->GetTransform().Position());
+    for (size_t i = 0; i < plans.size(); ++i)
+        if (plans[i].dynamic) outcome.positions.push_back(objects[i]->GetTransform().Position());
     return outcome;
 }
 
