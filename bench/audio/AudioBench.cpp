@@ -73,7 +73,8 @@ void BM_OneShotOnNullDevice(benchmark::State& state) {
         ++plays;
     }
     const uint64_t allocated = allocations.Count();
-    state.counters["allocs_per_play"] = plays ? static_cast<double>(allocated) / static_cast<double>(plays) : 0.0;
+    state.counters["allocs_per_play"] =
+        plays ? static_cast<double>(allocated) / static_cast<double>(plays) : 0.0;
     state.counters["voices_cut_off"] = device.StolenCount();
     benchmark::DoNotOptimize(heard);
     if (allocated != 0) state.SkipWithError("a one-shot allocated in a steady frame");

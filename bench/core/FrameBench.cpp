@@ -13,7 +13,7 @@ namespace {
 using namespace engine;
 
 class Ticker : public Component {
-public:
+  public:
     void Update() override { ++ticks; }
     void FixedUpdate() override { ++fixedTicks; }
     int ticks = 0;
@@ -59,12 +59,15 @@ void BM_SteadyFrame(benchmark::State& state) {
         world.loop.RunFrame(1.0f / 60.0f);
         allocations += scope.Count();
     }
-    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations) / state.iterations());
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(allocations) / state.iterations());
     state.counters["routines"] = static_cast<double>(world.runner.ActiveCount());
 }
 BENCHMARK(BM_SteadyFrame)->Arg(10)->Arg(100)->Arg(200);
 
-Routine WaitsOnce() { co_await WaitFrame{}; }
+Routine WaitsOnce() {
+    co_await WaitFrame{};
+}
 
 // Starting allocates the frame once; stopping frees it.
 void BM_StartAndStop(benchmark::State& state) {
@@ -77,7 +80,8 @@ void BM_StartAndStop(benchmark::State& state) {
         h.Stop();
         allocations += scope.Count();
     }
-    state.counters["allocs/start"] = benchmark::Counter(static_cast<double>(allocations) / state.iterations());
+    state.counters["allocs/start"] =
+        benchmark::Counter(static_cast<double>(allocations) / state.iterations());
 }
 BENCHMARK(BM_StartAndStop);
 

@@ -27,7 +27,8 @@ void BM_ObservableNotify10(benchmark::State& state) {
     engine::ObservableValue<int> value(0);
     int sum = 0;
     std::vector<engine::Subscription> subscriptions;
-    for (int i = 0; i < SUBSCRIBERS; ++i) subscriptions.push_back(value.Subscribe([&sum](const int& v) { sum += v; }));
+    for (int i = 0; i < SUBSCRIBERS; ++i)
+        subscriptions.push_back(value.Subscribe([&sum](const int& v) { sum += v; }));
     int next = 1;
     value.SetValue(next++);
     bench::AllocationScope scope;
@@ -60,7 +61,8 @@ void BM_SchedulerFrame(benchmark::State& state) {
     int frames = 0;
     std::vector<engine::Subscription> subscriptions;
     for (int i = 0; i < SUBSCRIBERS; ++i)
-        subscriptions.push_back(scheduler.EveryUpdate().Subscribe([&frames](const engine::Unit&) { ++frames; }));
+        subscriptions.push_back(
+            scheduler.EveryUpdate().Subscribe([&frames](const engine::Unit&) { ++frames; }));
     auto timer = scheduler.Timer(1e9f).Subscribe([](const engine::Unit&) {});
     loop.RunFrame(1.0f / 60.0f);
     bench::AllocationScope scope;
@@ -73,13 +75,13 @@ BENCHMARK(BM_SchedulerFrame);
 class Tile : public engine::Component {};
 
 class TilePool : public engine::ObjectPool<Tile> {
-public:
+  public:
     explicit TilePool(engine::Scene& scene) : _scene(scene) {}
 
-protected:
+  protected:
     Tile* CreateInstance() override { return &_scene.CreateObject("tile").AddComponent<Tile>(); }
 
-private:
+  private:
     engine::Scene& _scene;
 };
 

@@ -29,9 +29,15 @@ void BM_Update500TransformTweens(benchmark::State& state) {
         engine::Transform& t = scene.CreateObject("object").GetTransform();
         const float seconds = 0.5f + 0.001f * static_cast<float>(i);
         switch (i % 3) {
-            case 0: tweens.LocalMoveY(t, 1.0f, seconds).SetRelative().SetLoops(-1, engine::LoopType::Yoyo); break;
-            case 1: tweens.LocalScale(t, 0.0f, seconds).SetEase(engine::Ease::InOutCubic).SetLoops(-1); break;
-            default: tweens.PunchScale(t, glm::vec3(0.3f), seconds).SetLoops(-1); break;
+            case 0:
+                tweens.LocalMoveY(t, 1.0f, seconds).SetRelative().SetLoops(-1, engine::LoopType::Yoyo);
+                break;
+            case 1:
+                tweens.LocalScale(t, 0.0f, seconds).SetEase(engine::Ease::InOutCubic).SetLoops(-1);
+                break;
+            default:
+                tweens.PunchScale(t, glm::vec3(0.3f), seconds).SetLoops(-1);
+                break;
         }
     }
     tweens.Update(FRAME);

@@ -15,7 +15,10 @@ uint64_t NextClipId() {
 }  // namespace
 
 AudioClip::AudioClip(std::string name, int sampleRate, std::vector<float> samples)
-    : _name(std::move(name)), _sampleRate(std::max(sampleRate, 1)), _samples(std::move(samples)), _id(NextClipId()) {
+    : _name(std::move(name)),
+      _sampleRate(std::max(sampleRate, 1)),
+      _samples(std::move(samples)),
+      _id(NextClipId()) {
     // A NaN would poison every mix it reaches; it becomes silence here.
     for (float& s : _samples) s = std::isnan(s) ? 0.0f : std::clamp(s, -1.0f, 1.0f);
 }
@@ -27,7 +30,9 @@ AudioClip AudioClip::FromInt16(std::string name, int sampleRate, std::span<const
     return AudioClip(std::move(name), sampleRate, std::move(converted));
 }
 
-float AudioClip::Length() const { return static_cast<float>(_samples.size()) / static_cast<float>(_sampleRate); }
+float AudioClip::Length() const {
+    return static_cast<float>(_samples.size()) / static_cast<float>(_sampleRate);
+}
 
 float AudioClip::Peak() const {
     float peak = 0.0f;

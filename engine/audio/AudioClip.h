@@ -10,7 +10,7 @@
 namespace engine {
 
 class AudioClip {
-public:
+  public:
     // Samples outside [-1, 1] are clamped; a sample rate below 1 Hz is taken as 1 Hz.
     AudioClip(std::string name, int sampleRate, std::vector<float> samples);
     // 16-bit PCM, scaled so that 32767 reads as 1.
@@ -25,11 +25,11 @@ public:
     int SampleRate() const { return _sampleRate; }
     const std::vector<float>& Samples() const { return _samples; }
     size_t SampleCount() const { return _samples.size(); }
-    float Length() const;  // seconds at natural pitch
-    float Peak() const;    // largest absolute sample
+    float Length() const;                // seconds at natural pitch
+    float Peak() const;                  // largest absolute sample
     uint64_t Id() const { return _id; }  // unique in the process, never reused
 
-private:
+  private:
     std::string _name;
     int _sampleRate;
     std::vector<float> _samples;

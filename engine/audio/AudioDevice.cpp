@@ -14,7 +14,9 @@ constexpr uint32_t SLOT_MASK = (1u << SLOT_BITS) - 1;
 constexpr uint32_t GENERATION_MASK = (1u << (32 - SLOT_BITS)) - 1;
 static_assert(AudioDevice::VOICE_COUNT < static_cast<int>(SLOT_MASK));
 
-float ClampVolume(float volume) { return volume == volume ? std::clamp(volume, 0.0f, 1.0f) : 0.0f; }
+float ClampVolume(float volume) {
+    return volume == volume ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+}
 float ClampPitch(float pitch) {
     // NaN fails every comparison; it plays at natural pitch rather than at a clamped extreme.
     if (!(pitch == pitch)) return 1.0f;
@@ -23,7 +25,9 @@ float ClampPitch(float pitch) {
 
 }  // namespace
 
-AudioDevice::AudioDevice() { _listeners.reserve(4); }
+AudioDevice::AudioDevice() {
+    _listeners.reserve(4);
+}
 
 AudioDevice::~AudioDevice() = default;
 

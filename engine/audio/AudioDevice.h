@@ -46,7 +46,7 @@ struct PlayReport {
 };
 
 class AudioDevice {
-public:
+  public:
     static constexpr int VOICE_COUNT = 32;
     static constexpr float MIN_PITCH = 0.05f;
     static constexpr float MAX_PITCH = 8.0f;
@@ -81,10 +81,10 @@ public:
     void StopOwner(const void* owner);
     void SetOwnerMuted(const void* owner, bool muted);
 
-    int PlayingCount() const;                   // voices playing or paused
-    int PlayingCount(const void* owner) const;  // the same, for one owner
-    int AudibleCount() const;                   // playing, not paused, not muted, volume above zero
-    int StolenCount() const { return _stolen; } // plays that had to cut another voice off
+    int PlayingCount() const;                    // voices playing or paused
+    int PlayingCount(const void* owner) const;   // the same, for one owner
+    int AudibleCount() const;                    // playing, not paused, not muted, volume above zero
+    int StolenCount() const { return _stolen; }  // plays that had to cut another voice off
 
     // The whole output held while the application is paused (background, focus lost): every
     // playing voice halts where it is and goes on from there when the suspension ends. The voice
@@ -102,7 +102,7 @@ public:
     int AddPlayListener(PlayListener listener);
     void RemovePlayListener(int id);
 
-protected:
+  protected:
     enum class VoiceStatus : uint8_t { Free, Playing, Paused };
     struct Voice {
         uint32_t generation = 0;
@@ -127,7 +127,7 @@ protected:
 
     static float EffectiveGain(const Voice& voice) { return voice.muted ? 0.0f : voice.volume; }
 
-private:
+  private:
     int SlotOf(VoiceId voice) const;  // -1 when the id no longer names a running play
     int ChooseSlot();
     void Free(int slot);

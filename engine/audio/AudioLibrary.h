@@ -14,7 +14,7 @@ namespace engine {
 class AudioDevice;
 
 class AudioLibrary {
-public:
+  public:
     // Keeps the clip. A second clip under a name already kept is refused with a warning and the
     // first is returned: pointers handed out for that name must not change their meaning.
     const AudioClip& Add(AudioClip clip);
@@ -24,7 +24,7 @@ public:
     // Uploads every clip now, so the first play of each costs no more than the later ones.
     void PrepareAll(AudioDevice& device) const;
 
-private:
+  private:
     std::deque<AudioClip> _clips;  // deque: growing never moves the clips already kept
     std::map<std::string, const AudioClip*, std::less<>> _byName;
 };

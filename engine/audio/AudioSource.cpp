@@ -9,7 +9,9 @@
 
 namespace engine {
 
-void AudioSource::Awake() { _device = GetScene().GetService<AudioDevice>(); }
+void AudioSource::Awake() {
+    _device = GetScene().GetService<AudioDevice>();
+}
 
 AudioDevice* AudioSource::Device() {
     // The service may be set after this source woke (a device opened late); look once more.
@@ -46,7 +48,9 @@ void AudioSource::SetMute(bool mute) {
     if (_device) _device->SetOwnerMuted(this, mute);
 }
 
-void AudioSource::SetLoop(bool loop) { _loop = loop; }
+void AudioSource::SetLoop(bool loop) {
+    _loop = loop;
+}
 
 void AudioSource::Play() {
     if (!_clip) return;
@@ -70,7 +74,9 @@ void AudioSource::UnPause() {
     if (_device) _device->Resume(_voice);
 }
 
-bool AudioSource::IsPlaying() const { return _device && _device->IsPlaying(_voice); }
+bool AudioSource::IsPlaying() const {
+    return _device && _device->IsPlaying(_voice);
+}
 
 int AudioSource::OneShotsPlaying() const {
     if (!_device) return 0;
@@ -84,8 +90,12 @@ void AudioSource::PlayOneShot(const AudioClip& clip, float volumeScale) {
     device->Play(clip, Params(_volume * std::clamp(volumeScale, 0.0f, 1.0f), false));
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
-void AudioSource::OnDestroy() { Stop(); }
+void AudioSource::OnDestroy() {
+    Stop();
+}
 
 }  // namespace engine

@@ -15,7 +15,7 @@ namespace engine {
 class AudioClip;
 
 class AudioSource : public Component {
-public:
+  public:
     const AudioClip* Clip() const { return _clip; }
     void SetClip(const AudioClip* clip) { _clip = clip; }  // not owned; takes effect at the next Play
     float Volume() const { return _volume; }
@@ -31,7 +31,7 @@ public:
     void Play();
     // Stops the source's own clip and every one-shot it started.
     void Stop();
-    void Pause();    // the source's own clip only
+    void Pause();  // the source's own clip only
     void UnPause();
     bool IsPlaying() const;  // the source's own clip is playing (not paused, not finished)
     int OneShotsPlaying() const;
@@ -44,7 +44,7 @@ public:
     void OnDisable() override;
     void OnDestroy() override;
 
-private:
+  private:
     AudioDevice* Device();
     PlayParams Params(float volume, bool loop) const;
 

@@ -6,7 +6,7 @@
 namespace engine {
 
 class NullDevice final : public AudioDevice {
-public:
+  public:
     std::string_view Name() const override { return "null"; }
     bool Audible() const override { return false; }
 };

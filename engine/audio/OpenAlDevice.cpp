@@ -37,18 +37,19 @@ struct OpenAlDevice::Backend {
         alGenBuffers(1, &buffer);
         const auto& samples = clip.Samples();
         if (floatFormat) {
-            alBufferData(buffer, floatFormat, samples.data(), static_cast<ALsizei>(samples.size() * sizeof(float)),
-                         clip.SampleRate());
+            alBufferData(buffer, floatFormat, samples.data(),
+                         static_cast<ALsizei>(samples.size() * sizeof(float)), clip.SampleRate());
         } else {
             std::vector<int16_t> pcm(samples.size());
             std::transform(samples.begin(), samples.end(), pcm.begin(),
                            [](float s) { return static_cast<int16_t>(s * 32767.0f); });
-            alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(int16_t)),
-                         clip.SampleRate());
+            alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(),
+                         static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), clip.SampleRate());
         }
         if (ALenum error = alGetError(); error != AL_NO_ERROR && !warnedUpload) {
             warnedUpload = true;
-            Log::Warning("OpenAL: uploading clip {0} failed with error {1}", clip.Name(), static_cast<int>(error));
+            Log::Warning("OpenAL: uploading clip {0} failed with error {1}", clip.Name(),
+                         static_cast<int>(error));
         }
         buffers.emplace(clip.Id(), buffer);
         return buffer;
@@ -98,9 +99,15 @@ OpenAlDevice::~OpenAlDevice() {
     alcCloseDevice(b.device);
 }
 
-std::string_view OpenAlDevice::Name() const { return _backend->name; }
-bool OpenAlDevice::Audible() const { return _backend->Open(); }
-bool OpenAlDevice::IsOpen() const { return _backend->Open(); }
+std::string_view OpenAlDevice::Name() const {
+    return _backend->name;
+}
+bool OpenAlDevice::Audible() const {
+    return _backend->Open();
+}
+bool OpenAlDevice::IsOpen() const {
+    return _backend->Open();
+}
 
 void OpenAlDevice::Prepare(const AudioClip& clip) {
     if (_backend->Open() && clip.SampleCount() > 0) _backend->Buffer(clip);

@@ -12,7 +12,7 @@
 namespace engine {
 
 class OpenAlDevice final : public AudioDevice {
-public:
+  public:
     // An empty name opens the default output.
     explicit OpenAlDevice(const std::string& deviceName = {});
     ~OpenAlDevice() override;
@@ -22,14 +22,14 @@ public:
     bool IsOpen() const;  // false when opening failed and the device stands in for the null device
     void Prepare(const AudioClip& clip) override;
 
-protected:
+  protected:
     void StartVoice(int slot, const AudioClip& clip, const Voice& voice) override;
     void StopVoice(int slot) override;
     void PauseVoice(int slot, bool paused) override;
     void ApplyVoice(int slot, const Voice& voice) override;
     bool VoiceFinished(int slot, const Voice& voice) const override;
 
-private:
+  private:
     struct Backend;  // the OpenAL handles, kept out of this header
     std::unique_ptr<Backend> _backend;
 };

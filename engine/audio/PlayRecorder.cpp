@@ -9,11 +9,13 @@ PlayRecorder::PlayRecorder(AudioDevice& device)
           _plays.push_back({std::string(r.clip), r.volume, r.pitch, r.loop, r.muted, r.time});
       })) {}
 
-PlayRecorder::~PlayRecorder() { _device.RemovePlayListener(_listenerId); }
+PlayRecorder::~PlayRecorder() {
+    _device.RemovePlayListener(_listenerId);
+}
 
 int PlayRecorder::Count(std::string_view clip) const {
-    return static_cast<int>(
-        std::count_if(_plays.begin(), _plays.end(), [clip](const RecordedPlay& p) { return p.clip == clip; }));
+    return static_cast<int>(std::count_if(_plays.begin(), _plays.end(),
+                                          [clip](const RecordedPlay& p) { return p.clip == clip; }));
 }
 
 }  // namespace engine

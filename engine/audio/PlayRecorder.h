@@ -19,7 +19,7 @@ struct RecordedPlay {
 };
 
 class PlayRecorder {
-public:
+  public:
     explicit PlayRecorder(AudioDevice& device);
     ~PlayRecorder();
     PlayRecorder(const PlayRecorder&) = delete;
@@ -29,7 +29,7 @@ public:
     int Count(std::string_view clip) const;
     void Clear() { _plays.clear(); }
 
-private:
+  private:
     AudioDevice& _device;
     std::vector<RecordedPlay> _plays;
     int _listenerId;

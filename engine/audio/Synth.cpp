@@ -11,8 +11,12 @@ constexpr double TWO_PI = 2.0 * std::numbers::pi;
 // Frequencies stay a little under half the sample rate so nothing folds back as a whistle.
 constexpr double NYQUIST_SHARE = 0.49;
 
-double Fraction(double x) { return x - std::floor(x); }
-float Finite(float x, float fallback) { return std::isfinite(x) ? x : fallback; }
+double Fraction(double x) {
+    return x - std::floor(x);
+}
+float Finite(float x, float fallback) {
+    return std::isfinite(x) ? x : fallback;
+}
 
 // Smooths the jump of a square or saw over one sample (polynomial band-limited step), which takes
 // the harsh buzz out of high notes.
@@ -31,15 +35,19 @@ double PolyBlep(double t, double dt) {
 
 double Wave(Waveform waveform, double phase, double dt, double duty) {
     switch (waveform) {
-        case Waveform::Sine: return std::sin(TWO_PI * phase);
-        case Waveform::Triangle: return 1.0 - 4.0 * std::abs(Fraction(phase + 0.25) - 0.5);
-        case Waveform::Saw: return 2.0 * phase - 1.0 - PolyBlep(phase, dt);
+        case Waveform::Sine:
+            return std::sin(TWO_PI * phase);
+        case Waveform::Triangle:
+            return 1.0 - 4.0 * std::abs(Fraction(phase + 0.25) - 0.5);
+        case Waveform::Saw:
+            return 2.0 * phase - 1.0 - PolyBlep(phase, dt);
         case Waveform::Square: {
             double v = phase < duty ? 1.0 : -1.0;
             v += PolyBlep(phase, dt) - PolyBlep(Fraction(phase - duty), dt);
             return v - (2.0 * duty - 1.0);  // a narrow pulse carries no offset into the mix
         }
-        case Waveform::Noise: return 0.0;  // noise has its own path
+        case Waveform::Noise:
+            return 0.0;  // noise has its own path
     }
     return 0.0;
 }
@@ -87,7 +95,10 @@ struct EnvelopeShape {
 // ratio every sample, which spares a pow() per sample.
 struct Sweep {
     Sweep(const SynthVoice& v, double from, double to, size_t count)
-        : linear(v.sweep == SweepCurve::Linear), from(from), to(to), hz(from),
+        : linear(v.sweep == SweepCurve::Linear),
+          from(from),
+          to(to),
+          hz(from),
           ratio(count > 0 ? std::pow(to / from, 1.0 / static_cast<double>(count)) : 1.0) {}
     double At(double u) const { return linear ? from + (to - from) * u : hz; }
     void Advance() { hz *= ratio; }
@@ -97,7 +108,8 @@ struct Sweep {
 
 void AddVoice(const SynthVoice& voice, int sampleRate, std::vector<float>& mix) {
     const double seconds = std::max<double>(Finite(voice.seconds, 0.0f), 0.0);
-    const size_t start = static_cast<size_t>(std::lround(std::max<double>(Finite(voice.delay, 0.0f), 0.0) * sampleRate));
+    const size_t start =
+        static_cast<size_t>(std::lround(std::max<double>(Finite(voice.delay, 0.0f), 0.0) * sampleRate));
     const size_t count = static_cast<size_t>(std::lround(seconds * sampleRate));
     if (count == 0 || start >= mix.size()) return;
     const size_t end = std::min(mix.size(), start + count);
@@ -147,7 +159,8 @@ void AddVoice(const SynthVoice& voice, int sampleRate, std::vector<float>& mix) 
             for (size_t h = 0; h < voice.harmonics.size(); ++h) {
                 const double n = static_cast<double>(h + 2);
                 if (hz * n >= nyquist) break;
-                value += Finite(voice.harmonics[h], 0.0f) * Wave(voice.waveform, Fraction(phase * n), dt * n, duty);
+                value += Finite(voice.harmonics[h], 0.0f) *
+                         Wave(voice.waveform, Fraction(phase * n), dt * n, duty);
             }
             value /= harmonicSum;
         }
@@ -163,7 +176,8 @@ void AddVoice(const SynthVoice& voice, int sampleRate, std::vector<float>& mix) 
 }
 
 void Fade(std::vector<float>& samples, double seconds, int sampleRate) {
-    const size_t ramp = std::min(static_cast<size_t>(std::max(seconds, 0.0) * sampleRate), samples.size() / 4);
+    const size_t ramp =
+        std::min(static_cast<size_t>(std::max(seconds, 0.0) * sampleRate), samples.size() / 4);
     if (ramp == 0) return;
     const size_t n = samples.size();
     for (size_t i = 0; i < ramp; ++i) {

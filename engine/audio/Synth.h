@@ -11,10 +11,10 @@
 namespace engine {
 
 class Synth {
-public:
+  public:
     static constexpr int MIN_SAMPLE_RATE = 8000;
     static constexpr int MAX_SAMPLE_RATE = 192000;
-    static constexpr float MAX_SECONDS = 30.0f;     // longer patches are cut: a typo must not eat memory
+    static constexpr float MAX_SECONDS = 30.0f;        // longer patches are cut: a typo must not eat memory
     static constexpr float MIN_RAMP_SECONDS = 0.001f;  // shortest attack or release: faster ones click
 
     static AudioClip Render(const SynthPatch& patch);

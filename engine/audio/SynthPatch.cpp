@@ -10,18 +10,20 @@ namespace {
 
 // Collects the first problem only: one clear message beats a list nobody reads to the end.
 class Checker {
-public:
+  public:
     void Require(bool ok, const std::string& field, const char* rule) {
         if (!ok && _problem.empty()) _problem = field + " " + rule;
     }
     bool Failed() const { return !_problem.empty(); }
     std::string Take() { return std::move(_problem); }
 
-private:
+  private:
     std::string _problem;
 };
 
-bool Finite(float x) { return std::isfinite(x); }
+bool Finite(float x) {
+    return std::isfinite(x);
+}
 
 void CheckVoice(const SynthVoice& v, const std::string& at, Checker& check) {
     check.Require(Finite(v.seconds) && v.seconds > 0.0f, at + ".seconds", "must be above 0");
@@ -40,7 +42,8 @@ void CheckVoice(const SynthVoice& v, const std::string& at, Checker& check) {
                   "must be 0 or more");
     check.Require(Finite(v.duty) && v.duty > 0.0f && v.duty < 1.0f, at + ".duty", "must be between 0 and 1");
     for (size_t i = 0; i < v.harmonics.size(); ++i)
-        check.Require(Finite(v.harmonics[i]), at + ".harmonics[" + std::to_string(i) + "]", "must be a number");
+        check.Require(Finite(v.harmonics[i]), at + ".harmonics[" + std::to_string(i) + "]",
+                      "must be a number");
     for (size_t i = 0; i < v.steps.size(); ++i)
         check.Require(Finite(v.steps[i]), at + ".steps[" + std::to_string(i) + "]", "must be a number");
 }

@@ -48,8 +48,8 @@ struct SynthVoice {
 struct SynthPatch {
     std::string name;  // becomes the clip's name
     int sampleRate = 44100;
-    float gain = 1.0f;            // applied to the mix before soft clipping
-    float fadeSeconds = 0.004f;   // ramps at both ends of the clip, so it never starts or stops on a click
+    float gain = 1.0f;           // applied to the mix before soft clipping
+    float fadeSeconds = 0.004f;  // ramps at both ends of the clip, so it never starts or stops on a click
     std::vector<SynthVoice> voices;
 };
 

@@ -33,10 +33,11 @@ std::string Choices(const std::array<std::pair<std::string_view, Enum>, N>& name
 
 // Walks one JSON object, reading the keys it knows and remembering the first problem.
 class ObjectReader {
-public:
+  public:
     ObjectReader(const json& object, std::string path, std::string& problem)
         : _object(object), _path(std::move(path)), _problem(problem) {
-        if (!_object.is_object()) Fail(_path.empty() ? std::string("the design") : _path, "must be an object");
+        if (!_object.is_object())
+            Fail(_path.empty() ? std::string("the design") : _path, "must be an object");
     }
 
     bool Ok() const { return _problem.empty(); }
@@ -55,26 +56,34 @@ public:
 
     void Number(std::string_view key, float& out) {
         if (const json* v = Find(key)) {
-            if (v->is_number()) out = v->get<float>();
-            else Fail(Field(key), "must be a number");
+            if (v->is_number())
+                out = v->get<float>();
+            else
+                Fail(Field(key), "must be a number");
         }
     }
     void Integer(std::string_view key, int& out) {
         if (const json* v = Find(key)) {
-            if (v->is_number_integer()) out = v->get<int>();
-            else Fail(Field(key), "must be a whole number");
+            if (v->is_number_integer())
+                out = v->get<int>();
+            else
+                Fail(Field(key), "must be a whole number");
         }
     }
     void Unsigned(std::string_view key, uint32_t& out) {
         if (const json* v = Find(key)) {
-            if (v->is_number_unsigned() && v->get<uint64_t>() <= UINT32_MAX) out = v->get<uint32_t>();
-            else Fail(Field(key), "must be a whole number from 0 to 4294967295");
+            if (v->is_number_unsigned() && v->get<uint64_t>() <= UINT32_MAX)
+                out = v->get<uint32_t>();
+            else
+                Fail(Field(key), "must be a whole number from 0 to 4294967295");
         }
     }
     void Text(std::string_view key, std::string& out) {
         if (const json* v = Find(key)) {
-            if (v->is_string()) out = v->get<std::string>();
-            else Fail(Field(key), "must be a text");
+            if (v->is_string())
+                out = v->get<std::string>();
+            else
+                Fail(Field(key), "must be a text");
         }
     }
     void Numbers(std::string_view key, std::vector<float>& out) {
@@ -83,13 +92,15 @@ public:
         if (!v->is_array()) return Fail(Field(key), "must be a list of numbers");
         std::vector<float> values;
         for (size_t i = 0; i < v->size(); ++i) {
-            if (!(*v)[i].is_number()) return Fail(Field(key) + "[" + std::to_string(i) + "]", "must be a number");
+            if (!(*v)[i].is_number())
+                return Fail(Field(key) + "[" + std::to_string(i) + "]", "must be a number");
             values.push_back((*v)[i].get<float>());
         }
         out = std::move(values);
     }
     template <class Enum, size_t N>
-    void Choice(std::string_view key, const std::array<std::pair<std::string_view, Enum>, N>& names, Enum& out) {
+    void Choice(std::string_view key, const std::array<std::pair<std::string_view, Enum>, N>& names,
+                Enum& out) {
         const json* v = Find(key);
         if (!v) return;
         if (v->is_string())
@@ -109,7 +120,7 @@ public:
                 return Fail(Field(it.key()), "is not a known field");
     }
 
-private:
+  private:
     const json& _object;
     std::string _path;
     std::string& _problem;
@@ -159,7 +170,8 @@ std::string ReadSynthPatch(const json& object, SynthPatch& patch) {
             r.Fail("voices", "must be a list of voices");
         } else {
             for (size_t i = 0; i < voices->size() && problem.empty(); ++i)
-                ReadVoice((*voices)[i], "voices[" + std::to_string(i) + "]", read.voices.emplace_back(), problem);
+                ReadVoice((*voices)[i], "voices[" + std::to_string(i) + "]", read.voices.emplace_back(),
+                          problem);
         }
     }
     r.RefuseUnknown();

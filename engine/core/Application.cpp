@@ -4,7 +4,9 @@
 
 namespace engine {
 
-NetworkReachability Application::Reachability() const { return _override.value_or(_platformReachability); }
+NetworkReachability Application::Reachability() const {
+    return _override.value_or(_platformReachability);
+}
 
 void Application::SetPaused(bool paused) {
     if (_paused == paused) return;

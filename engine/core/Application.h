@@ -11,7 +11,7 @@ namespace engine {
 enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
 
 class Application {
-public:
+  public:
     static constexpr int SLEEP_NEVER = -1;
 
     int TargetFrameRate() const { return _targetFrameRate; }
@@ -39,7 +39,7 @@ public:
     bool QuitRequested() const { return _quit; }
     void RequestQuit() { _quit = true; }
 
-private:
+  private:
     int _targetFrameRate = -1;
     bool _vSync = true;
     int _antiAliasing = 0;

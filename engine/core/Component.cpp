@@ -5,9 +5,13 @@
 
 namespace engine {
 
-Transform& Component::GetTransform() const { return _object->GetTransform(); }
+Transform& Component::GetTransform() const {
+    return _object->GetTransform();
+}
 
-Scene& Component::GetScene() const { return _object->GetScene(); }
+Scene& Component::GetScene() const {
+    return _object->GetScene();
+}
 
 bool Component::IsActiveAndEnabled() const {
     return _enabled && _object && _object->ActiveInHierarchy() && !_destroyed;

@@ -11,7 +11,7 @@ class Scene;
 class Transform;
 
 class Component {
-public:
+  public:
     virtual ~Component() = default;
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -38,10 +38,10 @@ public:
     virtual void OnTriggerEnter(SceneObject& /*other*/) {}
     virtual void OnTriggerExit(SceneObject& /*other*/) {}
 
-protected:
+  protected:
     Component() = default;
 
-private:
+  private:
     friend class SceneObject;
     friend class Scene;
     SceneObject* _object = nullptr;

@@ -7,7 +7,7 @@ namespace engine {
 class Component;
 
 class ComponentListener {
-public:
+  public:
     virtual ~ComponentListener() = default;
     // The component's object left the active hierarchy (it or a parent was deactivated), after the
     // component's OnDisable. Sent for every component of the object, awake or not yet.

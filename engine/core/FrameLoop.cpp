@@ -4,7 +4,9 @@
 
 namespace engine {
 
-void FrameLoop::Add(FrameStage stage, Hook hook) { _hooks[static_cast<int>(stage)].push_back(std::move(hook)); }
+void FrameLoop::Add(FrameStage stage, Hook hook) {
+    _hooks[static_cast<int>(stage)].push_back(std::move(hook));
+}
 
 void FrameLoop::RunStage(FrameStage stage, float seconds) {
     auto& hooks = _hooks[static_cast<int>(stage)];

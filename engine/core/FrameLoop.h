@@ -13,18 +13,18 @@ namespace engine {
 class Scene;
 
 enum class FrameStage {
-    Input,         // poll or inject pointer and key input
-    FixedStep,     // once per fixed step, before the components' FixedUpdate (physics lives here)
-    AfterUpdate,   // after every component's Update: per-frame streams, main-thread queue
-    Routines,      // routines waiting for the next frame or some seconds
-    Tweens,        // tweens and one-shot timers
-    Render,        // draw the frame (absent headless)
-    EndOfFrame,    // routines waiting for the end of the frame
+    Input,        // poll or inject pointer and key input
+    FixedStep,    // once per fixed step, before the components' FixedUpdate (physics lives here)
+    AfterUpdate,  // after every component's Update: per-frame streams, main-thread queue
+    Routines,     // routines waiting for the next frame or some seconds
+    Tweens,       // tweens and one-shot timers
+    Render,       // draw the frame (absent headless)
+    EndOfFrame,   // routines waiting for the end of the frame
 };
 inline constexpr int FRAME_STAGE_COUNT = static_cast<int>(FrameStage::EndOfFrame) + 1;
 
 class FrameLoop {
-public:
+  public:
     using Hook = std::function<void(float seconds)>;  // seconds: the frame's or the fixed step's
 
     explicit FrameLoop(Scene& scene) : _scene(scene) {}
@@ -41,7 +41,7 @@ public:
     void SetMaxFixedStepsPerFrame(int steps) { _maxFixedSteps = steps; }
     double FixedAccumulator() const { return _accumulator; }
 
-private:
+  private:
     void RunStage(FrameStage stage, float seconds);
 
     Scene& _scene;

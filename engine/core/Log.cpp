@@ -3,8 +3,8 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
-#include <memory>
 #include <cctype>
+#include <memory>
 
 namespace engine {
 namespace {
@@ -27,9 +27,12 @@ LogState& State() {
 
 std::string_view LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "info";
 }
@@ -42,8 +45,9 @@ std::string FormatNumbered(std::string_view format, const std::vector<std::strin
             size_t close = format.find('}', i + 1);
             if (close != std::string_view::npos && close > i + 1) {
                 std::string_view digits = format.substr(i + 1, close - i - 1);
-                bool allDigits = std::all_of(digits.begin(), digits.end(),
-                                             [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+                bool allDigits = std::all_of(digits.begin(), digits.end(), [](char c) {
+                    return std::isdigit(static_cast<unsigned char>(c));
+                });
                 if (allDigits && digits.size() < 6) {
                     size_t index = std::stoul(std::string(digits));
                     if (index < args.size()) {
@@ -64,9 +68,15 @@ void Log::Write(LogLevel level, std::string_view text) {
     if (level < state.minimum) return;
     if (state.console) {
         switch (level) {
-            case LogLevel::Info: spdlog::info("{}", text); break;
-            case LogLevel::Warning: spdlog::warn("{}", text); break;
-            case LogLevel::Error: spdlog::error("{}", text); break;
+            case LogLevel::Info:
+                spdlog::info("{}", text);
+                break;
+            case LogLevel::Warning:
+                spdlog::warn("{}", text);
+                break;
+            case LogLevel::Error:
+                spdlog::error("{}", text);
+                break;
         }
     }
     // Index loop: a listener may add or remove listeners while it runs.
@@ -76,9 +86,15 @@ void Log::Write(LogLevel level, std::string_view text) {
     }
 }
 
-void Log::SetMinimumLevel(LogLevel level) { State().minimum = level; }
-LogLevel Log::MinimumLevel() { return State().minimum; }
-void Log::SetConsoleOutput(bool enabled) { State().console = enabled; }
+void Log::SetMinimumLevel(LogLevel level) {
+    State().minimum = level;
+}
+LogLevel Log::MinimumLevel() {
+    return State().minimum;
+}
+void Log::SetConsoleOutput(bool enabled) {
+    State().console = enabled;
+}
 
 int Log::AddListener(Listener listener) {
     LogState& state = State();
@@ -89,8 +105,9 @@ int Log::AddListener(Listener listener) {
 
 void Log::RemoveListener(int id) {
     auto& listeners = State().listeners;
-    listeners.erase(std::remove_if(listeners.begin(), listeners.end(), [id](auto& l) { return l.first == id; }),
-                    listeners.end());
+    listeners.erase(
+        std::remove_if(listeners.begin(), listeners.end(), [id](auto& l) { return l.first == id; }),
+        listeners.end());
 }
 
 LogCapture::LogCapture()
@@ -98,7 +115,9 @@ LogCapture::LogCapture()
           _lines.push_back({level, std::string(text)});
       })) {}
 
-LogCapture::~LogCapture() { Log::RemoveListener(_listenerId); }
+LogCapture::~LogCapture() {
+    Log::RemoveListener(_listenerId);
+}
 
 bool LogCapture::Contains(LogLevel level, std::string_view text) const {
     return std::any_of(_lines.begin(), _lines.end(),
@@ -106,7 +125,8 @@ bool LogCapture::Contains(LogLevel level, std::string_view text) const {
 }
 
 int LogCapture::Count(LogLevel level) const {
-    return static_cast<int>(std::count_if(_lines.begin(), _lines.end(), [&](const Line& l) { return l.level == level; }));
+    return static_cast<int>(
+        std::count_if(_lines.begin(), _lines.end(), [&](const Line& l) { return l.level == level; }));
 }
 
 }  // namespace engine

@@ -30,7 +30,7 @@ std::string ToLogText(const T& value) {
 }
 
 class Log {
-public:
+  public:
     using Listener = std::function<void(LogLevel, std::string_view)>;
 
     static void Write(LogLevel level, std::string_view text);
@@ -61,7 +61,7 @@ public:
     static int AddListener(Listener listener);
     static void RemoveListener(int id);
 
-private:
+  private:
     template <class... Args>
     static void Emit(LogLevel level, std::string_view format, const Args&... args) {
         if (level < MinimumLevel()) return;
@@ -75,7 +75,7 @@ private:
 
 // Collects every line written while it lives; tests assert on what the game logged.
 class LogCapture {
-public:
+  public:
     struct Line {
         LogLevel level;
         std::string text;
@@ -90,7 +90,7 @@ public:
     int Count(LogLevel level) const;
     void Clear() { _lines.clear(); }
 
-private:
+  private:
     std::vector<Line> _lines;
     int _listenerId;
 };

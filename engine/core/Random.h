@@ -6,7 +6,7 @@
 namespace engine {
 
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 1) : _engine(seed) {}
 
     void Seed(uint64_t seed) { _engine.seed(seed); }
@@ -18,7 +18,7 @@ public:
     // Uniform real in [0, 1], both ends reachable.
     float Value();
 
-private:
+  private:
     std::mt19937_64 _engine;
 };
 

@@ -71,7 +71,9 @@ void Scene::AddComponentListener(ComponentListener& listener) {
         _listeners.push_back(&listener);
 }
 
-void Scene::RemoveComponentListener(ComponentListener& listener) { std::erase(_listeners, &listener); }
+void Scene::RemoveComponentListener(ComponentListener& listener) {
+    std::erase(_listeners, &listener);
+}
 
 void Scene::Unload() {
     for (size_t i = 0; i < _objects.size(); ++i) {
@@ -97,7 +99,9 @@ void Scene::Register(Component& component) {
     }
 }
 
-void Scene::WakePending() { WakeFrom(0); }
+void Scene::WakePending() {
+    WakeFrom(0);
+}
 
 void Scene::WakeFrom(size_t first) {
     // An Awake that instantiates wakes its copy itself and gives the list back as it found it.

@@ -17,7 +17,7 @@
 namespace engine {
 
 class Scene {
-public:
+  public:
     explicit Scene(uint64_t seed = 1);
     ~Scene();
     Scene(const Scene&) = delete;
@@ -85,7 +85,7 @@ public:
         return it == _services.end() ? nullptr : static_cast<T*>(it->second);
     }
 
-private:
+  private:
     friend class SceneObject;
     friend class Component;
     void Register(Component& component);

@@ -4,7 +4,8 @@
 
 namespace engine {
 
-SceneObject::SceneObject(Scene& scene, std::string name) : _scene(scene), _transform(*this), _name(std::move(name)) {}
+SceneObject::SceneObject(Scene& scene, std::string name)
+    : _scene(scene), _transform(*this), _name(std::move(name)) {}
 
 SceneObject::~SceneObject() = default;
 
@@ -21,7 +22,9 @@ void SceneObject::SetActive(bool active) {
     RefreshActivity();
 }
 
-void SceneObject::OnParentChanged() { RefreshActivity(); }
+void SceneObject::OnParentChanged() {
+    RefreshActivity();
+}
 
 void SceneObject::RefreshActivity() {
     Transform* parent = _transform.Parent();

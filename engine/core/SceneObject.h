@@ -20,7 +20,7 @@ struct Layers {
 };
 
 class SceneObject {
-public:
+  public:
     SceneObject(Scene& scene, std::string name);
     ~SceneObject();
     SceneObject(const SceneObject&) = delete;
@@ -78,7 +78,7 @@ public:
     // Called by Transform when the parent changes: activity in hierarchy may change with it.
     void OnParentChanged();
 
-private:
+  private:
     friend class Scene;
     void Attach(std::unique_ptr<Component> component);
     void RefreshActivity();

@@ -11,8 +11,8 @@ class SceneObject;
 
 struct Template {
     std::string name;
-    glm::vec3 localScale{1.0f};                 // the scale every copy starts with (pools reset to it)
-    std::function<void(SceneObject&)> build;    // adds the copy's components and child objects
+    glm::vec3 localScale{1.0f};               // the scale every copy starts with (pools reset to it)
+    std::function<void(SceneObject&)> build;  // adds the copy's components and child objects
 };
 
 }  // namespace engine

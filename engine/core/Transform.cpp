@@ -63,9 +63,13 @@ glm::vec3 Transform::Position() const {
     return _parent ? glm::vec3(_parent->LocalToWorld() * glm::vec4(_localPosition, 1.0f)) : _localPosition;
 }
 
-glm::quat Transform::Rotation() const { return _parent ? _parent->Rotation() * _localRotation : _localRotation; }
+glm::quat Transform::Rotation() const {
+    return _parent ? _parent->Rotation() * _localRotation : _localRotation;
+}
 
-glm::vec3 Transform::LossyScale() const { return _parent ? _parent->LossyScale() * _localScale : _localScale; }
+glm::vec3 Transform::LossyScale() const {
+    return _parent ? _parent->LossyScale() * _localScale : _localScale;
+}
 
 void Transform::SetPosition(const glm::vec3& world) {
     _localPosition = _parent ? glm::vec3(_parent->WorldToLocal() * glm::vec4(world, 1.0f)) : world;

@@ -10,7 +10,7 @@ namespace engine {
 class SceneObject;
 
 class Transform {
-public:
+  public:
     explicit Transform(SceneObject& owner) : _owner(owner) {}
     // Leaves the hierarchy: the parent forgets it and the children lose their parent pointer, so
     // objects may be freed in any order.
@@ -56,7 +56,7 @@ public:
     static glm::quat FromYawDegrees(float degrees);
     static float YawDegrees(const glm::quat& rotation);
 
-private:
+  private:
     SceneObject& _owner;
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;

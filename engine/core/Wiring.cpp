@@ -9,8 +9,8 @@ namespace engine {
 
 std::string ReadableTypeName(const std::type_info& type) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                     std::free);
+    std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
     std::string name = status == 0 && demangled ? demangled.get() : type.name();
     // Drop the namespaces of the outer name only: "engine::Pool<game::Wall>" keeps its argument whole.
     size_t end = name.find('<');
@@ -34,7 +34,9 @@ void Wiring::NameType(std::type_index type, std::string name, bool keepExisting)
     _names[type] = std::move(name);
 }
 
-const std::string& Wiring::NameOf(std::type_index type) const { return _names.at(type); }
+const std::string& Wiring::NameOf(std::type_index type) const {
+    return _names.at(type);
+}
 
 bool Wiring::Resolve(std::vector<std::string>& errors) {
     size_t before = errors.size();

@@ -19,7 +19,7 @@ namespace engine {
 std::string ReadableTypeName(const std::type_info& type);
 
 class Wiring {
-public:
+  public:
     // The instance stays owned by the caller (its scene object) and must outlive the wired members.
     template <class T>
     void Provide(T& instance) {
@@ -43,7 +43,8 @@ public:
     void Require(T*& member, std::string memberName) {
         auto key = std::type_index(typeid(T));
         NameType(key, ReadableTypeName(typeid(T)), /*keepExisting=*/true);
-        _requests.push_back({key, std::move(memberName), [&member](void* p) { member = static_cast<T*>(p); }});
+        _requests.push_back(
+            {key, std::move(memberName), [&member](void* p) { member = static_cast<T*>(p); }});
     }
     template <class T>
     void Require(T*& member, std::string memberName, std::string typeName) {
@@ -58,7 +59,7 @@ public:
     size_t RequestCount() const { return _requests.size(); }
     bool IsProvided(const std::type_info& type) const { return _providers.count(std::type_index(type)) != 0; }
 
-private:
+  private:
     struct Request {
         std::type_index type;
         std::string member;

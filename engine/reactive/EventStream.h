@@ -20,7 +20,7 @@ struct Unit {
 
 template <class T>
 class EventStream {
-public:
+  public:
     using OnNext = std::function<void(const T&)>;
     // Receives "" on completion and the error text otherwise.
     using OnEnd = std::function<void(const std::string& error)>;
@@ -55,7 +55,7 @@ public:
 
     size_t SubscriberCount() const { return _subscribers ? _subscribers->Count() : 0; }
 
-private:
+  private:
     struct Handlers {
         OnNext next;
         OnEnd end;

@@ -9,7 +9,7 @@ namespace engine::detail {
 
 template <class T>
 class FifoQueue {
-public:
+  public:
     void Reserve(size_t capacity) {
         if (capacity > _ring.size()) Regrow(capacity);
     }
@@ -28,7 +28,7 @@ public:
     size_t Size() const { return _count; }
     bool Empty() const { return _count == 0; }
 
-private:
+  private:
     void Regrow(size_t capacity) {
         std::vector<T> grown(capacity);
         for (size_t i = 0; i < _count; ++i) grown[i] = std::move(_ring[(_head + i) % _ring.size()]);

@@ -10,7 +10,7 @@
 namespace engine {
 
 class MainThreadQueue {
-public:
+  public:
     MainThreadQueue();
     MainThreadQueue(const MainThreadQueue&) = delete;
     MainThreadQueue& operator=(const MainThreadQueue&) = delete;
@@ -25,7 +25,7 @@ public:
 
     size_t Pending() const;
 
-private:
+  private:
     mutable std::mutex _mutex;
     std::vector<std::function<void()>> _pending;  // guarded by _mutex
     std::vector<std::function<void()>> _running;  // main thread only; swapped with _pending

@@ -23,7 +23,7 @@ namespace engine {
 
 template <class T>
 class ObjectPool {
-public:
+  public:
     // The scheduler drives PreloadAsync; a pool that never preloads may go without one.
     explicit ObjectPool(ReactiveScheduler* scheduler = nullptr)
         : _scheduler(scheduler), _self(std::make_shared<ObjectPool*>(this)) {}
@@ -61,8 +61,8 @@ public:
     // completes. A failed CreateInstance (null or throwing) ends the stream with that error and
     // emits nothing. Cold: each subscription preloads; dropping the subscription stops it.
     Observable<Unit> PreloadAsync(int target, int batch) {
-        return Observable<Unit>([self = _self, target, batch = std::max(batch, 1)](Observable<Unit>::OnNext onNext,
-                                                                                     Observable<Unit>::OnEnd onEnd) {
+        return Observable<Unit>([self = _self, target, batch = std::max(batch, 1)](
+                                    Observable<Unit>::OnNext onNext, Observable<Unit>::OnEnd onEnd) {
             auto run = std::make_shared<detail::Run<Unit>>(std::move(onNext), std::move(onEnd));
             ObjectPool* pool = *self;
             if (!pool || !pool->_scheduler) {
@@ -76,13 +76,13 @@ public:
         });
     }
 
-protected:
+  protected:
     // Makes one element (parented and configured as the subclass wants). Null means failure.
     virtual T* CreateInstance() = 0;
     virtual void OnBeforeRent(T& instance) { ObjectOf(instance).SetActive(true); }
     virtual void OnBeforeReturn(T& instance) { ObjectOf(instance).SetActive(false); }
 
-private:
+  private:
     static SceneObject& ObjectOf(T& instance) {
         if constexpr (std::is_base_of_v<SceneObject, T>) {
             return instance;
@@ -119,7 +119,8 @@ private:
         return instance;
     }
 
-    static void PreloadStep(const std::shared_ptr<ObjectPool*>& self, detail::Run<Unit>& run, int target, int batch) {
+    static void PreloadStep(const std::shared_ptr<ObjectPool*>& self, detail::Run<Unit>& run, int target,
+                            int batch) {
         ObjectPool* pool = *self;
         if (!pool) {
             run.End("pool destroyed");

@@ -12,7 +12,7 @@ namespace engine {
 
 template <class T>
 class Observable {
-public:
+  public:
     using OnNext = std::function<void(const T&)>;
     using OnEnd = std::function<void(const std::string& error)>;  // "" on completion
     using Source = std::function<Subscription(OnNext, OnEnd)>;
@@ -25,7 +25,7 @@ public:
         return _source(std::move(onNext), std::move(onEnd));
     }
 
-private:
+  private:
     Source _source;
 };
 
@@ -36,7 +36,7 @@ namespace detail {
 // reaches it weakly through Cancellable, and ending or cancelling releases the driver.
 template <class T>
 class Run : public Cancellable {
-public:
+  public:
     Run(typename Observable<T>::OnNext onNext, typename Observable<T>::OnEnd onEnd)
         : _onNext(std::move(onNext)), _onEnd(std::move(onEnd)) {}
 
@@ -59,7 +59,7 @@ public:
         if (onEnd) onEnd(error);
     }
 
-private:
+  private:
     void Stop() {
         _stopped = true;
         _driver.Dispose();

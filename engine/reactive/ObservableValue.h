@@ -15,7 +15,7 @@ namespace engine {
 
 template <class T>
 class ObservableValue {
-public:
+  public:
     using Handler = std::function<void(const T&)>;
 
     explicit ObservableValue(T initial = T{}) : _value(std::move(initial)) {}
@@ -47,7 +47,7 @@ public:
 
     size_t SubscriberCount() const { return _subscribers ? _subscribers->Count() : 0; }
 
-private:
+  private:
     T _value;
     std::shared_ptr<detail::SubscriberList<Handler>> _subscribers;  // made at the first Subscribe
 };

@@ -23,7 +23,9 @@ void ReactiveScheduler::Attach(FrameLoop& loop) {
     loop.Add(FrameStage::Tweens, [this](float seconds) { AdvanceTimers(seconds); });
 }
 
-void ReactiveScheduler::BeginFrame() { _frameOpen = true; }
+void ReactiveScheduler::BeginFrame() {
+    _frameOpen = true;
+}
 
 void ReactiveScheduler::AfterUpdate() {
     _everyUpdate.Publish(Unit{});
@@ -46,13 +48,14 @@ Observable<Unit> ReactiveScheduler::Timer(float seconds) {
     return Observable<Unit>([this, seconds](Observable<Unit>::OnNext onNext, Observable<Unit>::OnEnd onEnd) {
         auto run = std::make_shared<detail::Run<Unit>>(std::move(onNext), std::move(onEnd));
         const int64_t firstTick = FirstCountedTick();
-        run->SetDriver(_timerTick.Subscribe([this, run, firstTick, seconds, elapsed = 0.0](const float& frameSeconds) mutable {
-            if (_timerTicks < firstTick) return;
-            elapsed += frameSeconds;
-            if (elapsed + TIME_TOLERANCE_SECONDS < seconds) return;
-            run->Next(Unit{});
-            run->End(std::string());
-        }));
+        run->SetDriver(_timerTick.Subscribe(
+            [this, run, firstTick, seconds, elapsed = 0.0](const float& frameSeconds) mutable {
+                if (_timerTicks < firstTick) return;
+                elapsed += frameSeconds;
+                if (elapsed + TIME_TOLERANCE_SECONDS < seconds) return;
+                run->Next(Unit{});
+                run->End(std::string());
+            }));
         return Subscription(run, 1);
     });
 }

@@ -19,7 +19,7 @@ namespace engine {
 class FrameLoop;
 
 class ReactiveScheduler {
-public:
+  public:
     ReactiveScheduler();
     ReactiveScheduler(const ReactiveScheduler&) = delete;
     ReactiveScheduler& operator=(const ReactiveScheduler&) = delete;
@@ -43,7 +43,7 @@ public:
     // Frames whose timer stage has run so far.
     int64_t TimerTicks() const { return _timerTicks; }
 
-private:
+  private:
     void BeginFrame();
     void AfterUpdate();
     void AdvanceTimers(float seconds);

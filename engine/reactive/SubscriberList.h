@@ -13,8 +13,9 @@
 namespace engine::detail {
 
 template <class Handler>
-class SubscriberList final : public Cancellable, public std::enable_shared_from_this<SubscriberList<Handler>> {
-public:
+class SubscriberList final : public Cancellable,
+                             public std::enable_shared_from_this<SubscriberList<Handler>> {
+  public:
     Subscription Add(Handler handler) {
         const uint64_t id = ++_nextId;
         _entries.push_back({id, std::move(handler)});
@@ -77,7 +78,7 @@ public:
         return n;
     }
 
-private:
+  private:
     struct Entry {
         uint64_t id;  // 0 once cancelled
         Handler handler;

@@ -9,7 +9,7 @@ namespace engine {
 namespace detail {
 // Whatever a subscription can cancel: a subscriber list, a running timer, a pool's preload.
 class Cancellable {
-public:
+  public:
     virtual ~Cancellable() = default;
     virtual void Cancel(uint64_t id) = 0;
     virtual bool Live(uint64_t id) const = 0;
@@ -17,11 +17,14 @@ public:
 }  // namespace detail
 
 class Subscription {
-public:
+  public:
     Subscription() = default;
-    Subscription(std::weak_ptr<detail::Cancellable> source, uint64_t id) : _source(std::move(source)), _id(id) {}
+    Subscription(std::weak_ptr<detail::Cancellable> source, uint64_t id)
+        : _source(std::move(source)), _id(id) {}
     ~Subscription() { Dispose(); }
-    Subscription(Subscription&& other) noexcept : _source(std::move(other._source)), _id(other._id) { other._id = 0; }
+    Subscription(Subscription&& other) noexcept : _source(std::move(other._source)), _id(other._id) {
+        other._id = 0;
+    }
     Subscription& operator=(Subscription&& other) noexcept {
         if (this != &other) {
             Dispose();
@@ -49,7 +52,7 @@ public:
         return source && source->Live(_id);
     }
 
-private:
+  private:
     std::weak_ptr<detail::Cancellable> _source;
     uint64_t _id = 0;
 };

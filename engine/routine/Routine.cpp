@@ -46,7 +46,9 @@ NestedAwaiter::~NestedAwaiter() {
     if (child) child.destroy();
 }
 
-bool NestedAwaiter::await_ready() const noexcept { return !child; }
+bool NestedAwaiter::await_ready() const noexcept {
+    return !child;
+}
 
 bool NestedAwaiter::await_suspend(RoutineFrame caller) {
     RoutinePromise& callerPromise = caller.promise();

@@ -108,7 +108,7 @@ struct RoutinePromise {
 // The return type of every routine. Move-only; owns the routine's frame until it is started, and
 // destroys it unstarted when dropped.
 class [[nodiscard]] Routine {
-public:
+  public:
     using promise_type = detail::RoutinePromise;
 
     Routine() = default;
@@ -120,7 +120,7 @@ public:
 
     bool Valid() const { return static_cast<bool>(_frame); }  // false once moved from or started
 
-private:
+  private:
     friend struct detail::RoutinePromise;
     friend class RoutineRunner;
     explicit Routine(detail::RoutineFrame frame) : _frame(frame) {}
@@ -134,7 +134,9 @@ private:
 };
 
 namespace detail {
-inline Routine RoutinePromise::get_return_object() noexcept { return Routine(RoutineFrame::from_promise(*this)); }
+inline Routine RoutinePromise::get_return_object() noexcept {
+    return Routine(RoutineFrame::from_promise(*this));
+}
 inline NestedAwaiter RoutinePromise::await_transform(Routine&& routine) const noexcept {
     return NestedAwaiter(routine.Release());
 }

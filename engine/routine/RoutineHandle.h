@@ -10,7 +10,7 @@ namespace engine {
 class RoutineRunner;
 
 class RoutineHandle {
-public:
+  public:
     RoutineHandle() = default;  // refers to nothing: IsDone() is true
 
     // True once the routine has finished, was stopped (also by its owner's deactivation or
@@ -21,7 +21,7 @@ public:
     // there. Does nothing when already done.
     void Stop() const;
 
-private:
+  private:
     friend class RoutineRunner;
     RoutineHandle(std::weak_ptr<RoutineRunner*> runner, uint32_t index, uint32_t generation)
         : _runner(std::move(runner)), _index(index), _generation(generation) {}

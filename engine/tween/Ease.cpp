@@ -44,37 +44,53 @@ float InOutPower(float t, int power) {
 
 float Evaluate(Ease ease, float t) {
     switch (ease) {
-        case Ease::Linear: return t;
-        case Ease::InSine: return 1.0f - std::cos(t * HALF_PI);
-        case Ease::OutSine: return std::sin(t * HALF_PI);
-        case Ease::InOutSine: return -0.5f * (std::cos(PI * t) - 1.0f);
-        case Ease::InQuad: return t * t;
-        case Ease::OutQuad: return -t * (t - 2.0f);
-        case Ease::InOutQuad: return InOutPower(t, 2);
-        case Ease::InCubic: return t * t * t;
+        case Ease::Linear:
+            return t;
+        case Ease::InSine:
+            return 1.0f - std::cos(t * HALF_PI);
+        case Ease::OutSine:
+            return std::sin(t * HALF_PI);
+        case Ease::InOutSine:
+            return -0.5f * (std::cos(PI * t) - 1.0f);
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return -t * (t - 2.0f);
+        case Ease::InOutQuad:
+            return InOutPower(t, 2);
+        case Ease::InCubic:
+            return t * t * t;
         case Ease::OutCubic: {
             const float u = t - 1.0f;
             return u * u * u + 1.0f;
         }
-        case Ease::InOutCubic: return InOutPower(t, 3);
-        case Ease::InQuart: return t * t * t * t;
+        case Ease::InOutCubic:
+            return InOutPower(t, 3);
+        case Ease::InQuart:
+            return t * t * t * t;
         case Ease::OutQuart: {
             const float u = 1.0f - t;
             return 1.0f - u * u * u * u;
         }
-        case Ease::InOutQuart: return InOutPower(t, 4);
-        case Ease::InQuint: return t * t * t * t * t;
+        case Ease::InOutQuart:
+            return InOutPower(t, 4);
+        case Ease::InQuint:
+            return t * t * t * t * t;
         case Ease::OutQuint: {
             const float u = 1.0f - t;
             return 1.0f - u * u * u * u * u;
         }
-        case Ease::InOutQuint: return InOutPower(t, 5);
-        case Ease::InExpo: return std::pow(2.0f, 10.0f * (t - 1.0f));
-        case Ease::OutExpo: return 1.0f - std::pow(2.0f, -10.0f * t);
+        case Ease::InOutQuint:
+            return InOutPower(t, 5);
+        case Ease::InExpo:
+            return std::pow(2.0f, 10.0f * (t - 1.0f));
+        case Ease::OutExpo:
+            return 1.0f - std::pow(2.0f, -10.0f * t);
         case Ease::InOutExpo:
             if (t < 0.5f) return 0.5f * std::pow(2.0f, 10.0f * (2.0f * t - 1.0f));
             return 0.5f * (2.0f - std::pow(2.0f, -10.0f * (2.0f * t - 1.0f)));
-        case Ease::InCirc: return 1.0f - std::sqrt(1.0f - t * t);
+        case Ease::InCirc:
+            return 1.0f - std::sqrt(1.0f - t * t);
         case Ease::OutCirc: {
             const float u = t - 1.0f;
             return std::sqrt(1.0f - u * u);
@@ -82,7 +98,8 @@ float Evaluate(Ease ease, float t) {
         case Ease::InOutCirc:
             if (t < 0.5f) return 0.5f * (1.0f - std::sqrt(1.0f - 4.0f * t * t));
             return 0.5f * (std::sqrt(1.0f - (2.0f * t - 2.0f) * (2.0f * t - 2.0f)) + 1.0f);
-        case Ease::InBack: return t * t * ((BACK_OVERSHOOT + 1.0f) * t - BACK_OVERSHOOT);
+        case Ease::InBack:
+            return t * t * ((BACK_OVERSHOOT + 1.0f) * t - BACK_OVERSHOOT);
         case Ease::OutBack: {
             const float u = t - 1.0f;
             return u * u * ((BACK_OVERSHOOT + 1.0f) * u + BACK_OVERSHOOT) + 1.0f;
@@ -110,8 +127,10 @@ float Evaluate(Ease ease, float t) {
             if (u < 0.0f) return -0.5f * std::pow(2.0f, 10.0f * u) * std::sin((u - S) * (2.0f * PI) / P);
             return 0.5f * std::pow(2.0f, -10.0f * u) * std::sin((u - S) * (2.0f * PI) / P) + 1.0f;
         }
-        case Ease::InBounce: return 1.0f - OutBounce(1.0f - t);
-        case Ease::OutBounce: return OutBounce(t);
+        case Ease::InBounce:
+            return 1.0f - OutBounce(1.0f - t);
+        case Ease::OutBounce:
+            return OutBounce(t);
         case Ease::InOutBounce:
             if (t < 0.5f) return 0.5f * (1.0f - OutBounce(1.0f - 2.0f * t));
             return 0.5f * OutBounce(2.0f * t - 1.0f) + 0.5f;
@@ -131,10 +150,10 @@ float EaseValue(Ease ease, float t) {
 
 const char* EaseName(Ease ease) {
     static constexpr const char* NAMES[EASE_COUNT] = {
-        "Linear",    "InSine",     "OutSine",      "InOutSine",  "InQuad",    "OutQuad",     "InOutQuad",
-        "InCubic",   "OutCubic",   "InOutCubic",   "InQuart",    "OutQuart",  "InOutQuart",  "InQuint",
-        "OutQuint",  "InOutQuint", "InExpo",       "OutExpo",    "InOutExpo", "InCirc",      "OutCirc",
-        "InOutCirc", "InBack",     "OutBack",      "InOutBack",  "InElastic", "OutElastic",  "InOutElastic",
+        "Linear",    "InSine",     "OutSine",    "InOutSine", "InQuad",    "OutQuad",    "InOutQuad",
+        "InCubic",   "OutCubic",   "InOutCubic", "InQuart",   "OutQuart",  "InOutQuart", "InQuint",
+        "OutQuint",  "InOutQuint", "InExpo",     "OutExpo",   "InOutExpo", "InCirc",     "OutCirc",
+        "InOutCirc", "InBack",     "OutBack",    "InOutBack", "InElastic", "OutElastic", "InOutElastic",
         "InBounce",  "OutBounce",  "InOutBounce"};
     const int index = static_cast<int>(ease);
     return index >= 0 && index < EASE_COUNT ? NAMES[index] : "Unknown";

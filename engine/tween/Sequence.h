@@ -12,7 +12,7 @@
 namespace engine {
 
 class Sequence : public Tween {
-public:
+  public:
     Sequence() = default;
 
     Sequence Append(Tween tween);
@@ -34,8 +34,9 @@ public:
     Sequence SetEase(Ease) = delete;
     Sequence SetRelative(bool) = delete;
 
-private:
-    Sequence(TweenManager* manager, uint32_t index, uint32_t generation) : Tween(manager, index, generation) {}
+  private:
+    Sequence(TweenManager* manager, uint32_t index, uint32_t generation)
+        : Tween(manager, index, generation) {}
     friend class TweenManager;
 };
 

@@ -11,7 +11,8 @@ namespace {
 
 TweenManager* ManagerOf(Transform& transform) {
     TweenManager* manager = transform.Object().GetScene().GetService<TweenManager>();
-    if (!manager) Log::Error("No TweenManager in the scene; the tween of {0} is ignored", transform.Object().Name());
+    if (!manager)
+        Log::Error("No TweenManager in the scene; the tween of {0} is ignored", transform.Object().Name());
     return manager;
 }
 

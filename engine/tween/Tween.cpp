@@ -23,9 +23,13 @@ bool RefuseWhenLocked(const TweenSlot& slot, const char* what) {
 
 }  // namespace
 
-TweenSlot* Tween::Slot() const { return _manager ? _manager->_store->Resolve(_index, _generation) : nullptr; }
+TweenSlot* Tween::Slot() const {
+    return _manager ? _manager->_store->Resolve(_index, _generation) : nullptr;
+}
 
-bool Tween::IsActive() const { return Slot() != nullptr; }
+bool Tween::IsActive() const {
+    return Slot() != nullptr;
+}
 
 bool Tween::IsPlaying() const {
     TweenSlot* slot = Slot();
@@ -147,20 +151,22 @@ bool SameManager(const TweenManager* manager, const TweenManager* other) {
 
 Sequence Sequence::Append(Tween tween) {
     if (IsActive() && SameManager(_manager, tween._manager))
-        _manager->_store->AddChild(_index, tween._index, tween._generation, detail::TweenStore::Placement::Append, 0.0);
+        _manager->_store->AddChild(_index, tween._index, tween._generation,
+                                   detail::TweenStore::Placement::Append, 0.0);
     return *this;
 }
 
 Sequence Sequence::Join(Tween tween) {
     if (IsActive() && SameManager(_manager, tween._manager))
-        _manager->_store->AddChild(_index, tween._index, tween._generation, detail::TweenStore::Placement::Join, 0.0);
+        _manager->_store->AddChild(_index, tween._index, tween._generation,
+                                   detail::TweenStore::Placement::Join, 0.0);
     return *this;
 }
 
 Sequence Sequence::Insert(float atSeconds, Tween tween) {
     if (IsActive() && SameManager(_manager, tween._manager))
-        _manager->_store->AddChild(_index, tween._index, tween._generation, detail::TweenStore::Placement::Insert,
-                                   atSeconds);
+        _manager->_store->AddChild(_index, tween._index, tween._generation,
+                                   detail::TweenStore::Placement::Insert, atSeconds);
     return *this;
 }
 

@@ -25,7 +25,7 @@ enum class LoopType : uint8_t {
 };
 
 class Tween {
-public:
+  public:
     Tween() = default;
 
     // Alive: neither completed nor killed.
@@ -45,7 +45,7 @@ public:
     Tween SetLoops(int loops, LoopType type = LoopType::Restart);  // -1: infinite
     // The end value is an offset from the start value read when the tween starts.
     Tween SetRelative(bool relative = true);
-    Tween SetDelay(float seconds);  // before the first loop only
+    Tween SetDelay(float seconds);        // before the first loop only
     Tween SetTarget(const void* target);  // for TweenManager::KillAll(target)
 
     // Callbacks run on the main thread, from FrameStage::Tweens or from the call that caused them.
@@ -59,7 +59,7 @@ public:
 
     bool operator==(const Tween& other) const = default;
 
-protected:
+  protected:
     Tween(TweenManager* manager, uint32_t index, uint32_t generation)
         : _manager(manager), _index(index), _generation(generation) {}
 

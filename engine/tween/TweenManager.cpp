@@ -33,12 +33,24 @@ TweenManager::TweenManager(size_t tweens, size_t sequences) : _store(std::make_u
 
 TweenManager::~TweenManager() = default;
 
-void TweenManager::SetCapacity(size_t tweens, size_t sequences) { _store->Reserve(tweens, sequences); }
-size_t TweenManager::TweenCapacity() const { return _store->TweenCapacity(); }
-size_t TweenManager::SequenceCapacity() const { return _store->SequenceCapacity(); }
-size_t TweenManager::ActiveTweens() const { return _store->LiveTweens(); }
-size_t TweenManager::ActiveSequences() const { return _store->LiveSequences(); }
-void TweenManager::SetDefaultEase(Ease ease) { _store->SetDefaultEase(ease); }
+void TweenManager::SetCapacity(size_t tweens, size_t sequences) {
+    _store->Reserve(tweens, sequences);
+}
+size_t TweenManager::TweenCapacity() const {
+    return _store->TweenCapacity();
+}
+size_t TweenManager::SequenceCapacity() const {
+    return _store->SequenceCapacity();
+}
+size_t TweenManager::ActiveTweens() const {
+    return _store->LiveTweens();
+}
+size_t TweenManager::ActiveSequences() const {
+    return _store->LiveSequences();
+}
+void TweenManager::SetDefaultEase(Ease ease) {
+    _store->SetDefaultEase(ease);
+}
 
 void TweenManager::Attach(FrameLoop& loop) {
     if (_attached) {
@@ -49,9 +61,13 @@ void TweenManager::Attach(FrameLoop& loop) {
     loop.Add(FrameStage::Tweens, [this](float seconds) { Update(seconds); });
 }
 
-void TweenManager::Update(float seconds) { _store->Update(seconds); }
+void TweenManager::Update(float seconds) {
+    _store->Update(seconds);
+}
 
-Tween TweenManager::Handle(uint32_t index) { return Tween(this, index, _store->At(index).generation); }
+Tween TweenManager::Handle(uint32_t index) {
+    return Tween(this, index, _store->At(index).generation);
+}
 
 Tween TweenManager::To(std::function<float()> get, std::function<void(float)> set, float end, float seconds) {
     if (!get || !set) {
@@ -59,14 +75,15 @@ Tween TweenManager::To(std::function<float()> get, std::function<void(float)> se
         return {};
     }
     uint32_t index = 0;
-    TweenSlot& slot = MakeTweener(*_store, index, TweenValue::Float, glm::vec4(end, 0.0f, 0.0f, 0.0f), seconds);
+    TweenSlot& slot =
+        MakeTweener(*_store, index, TweenValue::Float, glm::vec4(end, 0.0f, 0.0f, 0.0f), seconds);
     slot.getFloat = std::move(get);
     slot.setFloat = std::move(set);
     return Handle(index);
 }
 
-Tween TweenManager::To(std::function<glm::vec3()> get, std::function<void(const glm::vec3&)> set, const glm::vec3& end,
-                       float seconds) {
+Tween TweenManager::To(std::function<glm::vec3()> get, std::function<void(const glm::vec3&)> set,
+                       const glm::vec3& end, float seconds) {
     if (!get || !set) {
         Log::Warning("TweenManager: a tween needs both a getter and a setter");
         return {};
@@ -78,8 +95,8 @@ Tween TweenManager::To(std::function<glm::vec3()> get, std::function<void(const 
     return Handle(index);
 }
 
-Tween TweenManager::To(std::function<glm::vec4()> get, std::function<void(const glm::vec4&)> set, const glm::vec4& end,
-                       float seconds) {
+Tween TweenManager::To(std::function<glm::vec4()> get, std::function<void(const glm::vec4&)> set,
+                       const glm::vec4& end, float seconds) {
     if (!get || !set) {
         Log::Warning("TweenManager: a tween needs both a getter and a setter");
         return {};
@@ -91,14 +108,15 @@ Tween TweenManager::To(std::function<glm::vec4()> get, std::function<void(const 
     return Handle(index);
 }
 
-Tween TweenManager::ToAlpha(std::function<glm::vec4()> get, std::function<void(const glm::vec4&)> set, float alpha,
-                            float seconds) {
+Tween TweenManager::ToAlpha(std::function<glm::vec4()> get, std::function<void(const glm::vec4&)> set,
+                            float alpha, float seconds) {
     if (!get || !set) {
         Log::Warning("TweenManager: a tween needs both a getter and a setter");
         return {};
     }
     uint32_t index = 0;
-    TweenSlot& slot = MakeTweener(*_store, index, TweenValue::Alpha, glm::vec4(alpha, 0.0f, 0.0f, 0.0f), seconds);
+    TweenSlot& slot =
+        MakeTweener(*_store, index, TweenValue::Alpha, glm::vec4(alpha, 0.0f, 0.0f, 0.0f), seconds);
     slot.getVec4 = std::move(get);
     slot.setVec4 = std::move(set);
     return Handle(index);
@@ -106,8 +124,8 @@ Tween TweenManager::ToAlpha(std::function<glm::vec4()> get, std::function<void(c
 
 namespace {
 
-uint32_t TransformTween(detail::TweenStore& store, Transform& transform, TweenProperty property, TweenValue value,
-                        const glm::vec4& end, float seconds) {
+uint32_t TransformTween(detail::TweenStore& store, Transform& transform, TweenProperty property,
+                        TweenValue value, const glm::vec4& end, float seconds) {
     uint32_t index = 0;
     TweenSlot& slot = MakeTweener(store, index, value, end, seconds);
     slot.transform = &transform;
@@ -116,7 +134,9 @@ uint32_t TransformTween(detail::TweenStore& store, Transform& transform, TweenPr
     return index;
 }
 
-glm::vec4 Scalar(float value) { return glm::vec4(value, 0.0f, 0.0f, 0.0f); }
+glm::vec4 Scalar(float value) {
+    return glm::vec4(value, 0.0f, 0.0f, 0.0f);
+}
 
 }  // namespace
 
@@ -125,36 +145,43 @@ Tween TweenManager::LocalMove(Transform& transform, const glm::vec3& end, float 
                                  glm::vec4(end, 0.0f), seconds));
 }
 Tween TweenManager::LocalMoveX(Transform& transform, float x, float seconds) {
-    return Handle(TransformTween(*_store, transform, TweenProperty::LocalPositionX, TweenValue::Float, Scalar(x), seconds));
+    return Handle(TransformTween(*_store, transform, TweenProperty::LocalPositionX, TweenValue::Float,
+                                 Scalar(x), seconds));
 }
 Tween TweenManager::LocalMoveY(Transform& transform, float y, float seconds) {
-    return Handle(TransformTween(*_store, transform, TweenProperty::LocalPositionY, TweenValue::Float, Scalar(y), seconds));
+    return Handle(TransformTween(*_store, transform, TweenProperty::LocalPositionY, TweenValue::Float,
+                                 Scalar(y), seconds));
 }
 Tween TweenManager::LocalMoveZ(Transform& transform, float z, float seconds) {
-    return Handle(TransformTween(*_store, transform, TweenProperty::LocalPositionZ, TweenValue::Float, Scalar(z), seconds));
+    return Handle(TransformTween(*_store, transform, TweenProperty::LocalPositionZ, TweenValue::Float,
+                                 Scalar(z), seconds));
 }
 Tween TweenManager::LocalScale(Transform& transform, const glm::vec3& end, float seconds) {
-    return Handle(
-        TransformTween(*_store, transform, TweenProperty::LocalScale, TweenValue::Vec3, glm::vec4(end, 0.0f), seconds));
+    return Handle(TransformTween(*_store, transform, TweenProperty::LocalScale, TweenValue::Vec3,
+                                 glm::vec4(end, 0.0f), seconds));
 }
 Tween TweenManager::LocalScale(Transform& transform, float uniform, float seconds) {
     return LocalScale(transform, glm::vec3(uniform), seconds);
 }
 Tween TweenManager::LocalScaleX(Transform& transform, float x, float seconds) {
-    return Handle(TransformTween(*_store, transform, TweenProperty::LocalScaleX, TweenValue::Float, Scalar(x), seconds));
+    return Handle(TransformTween(*_store, transform, TweenProperty::LocalScaleX, TweenValue::Float, Scalar(x),
+                                 seconds));
 }
 Tween TweenManager::LocalScaleY(Transform& transform, float y, float seconds) {
-    return Handle(TransformTween(*_store, transform, TweenProperty::LocalScaleY, TweenValue::Float, Scalar(y), seconds));
+    return Handle(TransformTween(*_store, transform, TweenProperty::LocalScaleY, TweenValue::Float, Scalar(y),
+                                 seconds));
 }
 Tween TweenManager::LocalScaleZ(Transform& transform, float z, float seconds) {
-    return Handle(TransformTween(*_store, transform, TweenProperty::LocalScaleZ, TweenValue::Float, Scalar(z), seconds));
+    return Handle(TransformTween(*_store, transform, TweenProperty::LocalScaleZ, TweenValue::Float, Scalar(z),
+                                 seconds));
 }
 
 namespace {
 
-uint32_t Punch(detail::TweenStore& store, Transform& transform, TweenProperty property, const glm::vec3& punch,
-               float seconds, int vibrato, float elasticity) {
-    const uint32_t index = TransformTween(store, transform, property, TweenValue::Vec3, glm::vec4(0.0f), seconds);
+uint32_t Punch(detail::TweenStore& store, Transform& transform, TweenProperty property,
+               const glm::vec3& punch, float seconds, int vibrato, float elasticity) {
+    const uint32_t index =
+        TransformTween(store, transform, property, TweenValue::Vec3, glm::vec4(0.0f), seconds);
     TweenSlot& slot = store.At(index);
     slot.punch = true;
     slot.punchVector = punch;
@@ -173,7 +200,8 @@ Tween TweenManager::PunchScale(Transform& transform, const glm::vec3& punch, flo
 
 Tween TweenManager::PunchPosition(Transform& transform, const glm::vec3& punch, float seconds, int vibrato,
                                   float elasticity) {
-    return Handle(Punch(*_store, transform, TweenProperty::LocalPosition, punch, seconds, vibrato, elasticity));
+    return Handle(
+        Punch(*_store, transform, TweenProperty::LocalPosition, punch, seconds, vibrato, elasticity));
 }
 
 Sequence TweenManager::CreateSequence() {
@@ -181,8 +209,12 @@ Sequence TweenManager::CreateSequence() {
     return Sequence(this, index, _store->At(index).generation);
 }
 
-int TweenManager::KillAll(const void* target, bool complete) { return _store->KillAll(target, false, complete); }
+int TweenManager::KillAll(const void* target, bool complete) {
+    return _store->KillAll(target, false, complete);
+}
 
-int TweenManager::KillAll() { return _store->KillAll(nullptr, true, false); }
+int TweenManager::KillAll() {
+    return _store->KillAll(nullptr, true, false);
+}
 
 }  // namespace engine

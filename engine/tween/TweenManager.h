@@ -29,7 +29,7 @@ class TweenStore;
 }
 
 class TweenManager {
-public:
+  public:
     static constexpr size_t DEFAULT_TWEENS = 500;
     static constexpr size_t DEFAULT_SEQUENCES = 50;
 
@@ -42,7 +42,7 @@ public:
     void SetCapacity(size_t tweens = DEFAULT_TWEENS, size_t sequences = DEFAULT_SEQUENCES);
     size_t TweenCapacity() const;
     size_t SequenceCapacity() const;
-    size_t ActiveTweens() const;     // tweeners alive, nested ones included
+    size_t ActiveTweens() const;  // tweeners alive, nested ones included
     size_t ActiveSequences() const;
 
     // Set-up only, once.
@@ -87,7 +87,7 @@ public:
 
     void SetDefaultEase(Ease ease);
 
-private:
+  private:
     friend class Tween;
     friend class Sequence;
     Tween Handle(uint32_t index);

@@ -182,7 +182,8 @@ void TweenStore::Apply(TweenSlot& slot) {
     const float e = EaseValue(slot.ease, static_cast<float>(fraction));
     if (slot.punch) {
         // Pinned at the end so the punched scale comes back to the bit.
-        const float wave = fraction >= 1.0 ? 0.0f : static_cast<float>(PunchWave(e, slot.punchSwings, slot.elasticity));
+        const float wave =
+            fraction >= 1.0 ? 0.0f : static_cast<float>(PunchWave(e, slot.punchSwings, slot.elasticity));
         Write(slot, slot.from + glm::vec4(slot.punchVector * wave, 0.0f));
         return;
     }
@@ -206,12 +207,15 @@ void TweenStore::GotoSequence(uint32_t index, double position, uint32_t root, ui
     }
     const bool yoyo = seq.loopType == LoopType::Yoyo;
     // Time on the timeline: odd yoyo loops run it backwards.
-    auto timeline = [&](int64_t loop, double local) { return yoyo && loop % 2 == 1 ? length - local : local; };
+    auto timeline = [&](int64_t loop, double local) {
+        return yoyo && loop % 2 == 1 ? length - local : local;
+    };
     const LoopPoint from = Split(seq, previous);
     const LoopPoint to = Split(seq, position);
 
     if (from.loop == to.loop) {
-        RunSpan(index, timeline(from.loop, from.local), timeline(to.loop, to.local), inclusive, root, rootGeneration);
+        RunSpan(index, timeline(from.loop, from.local), timeline(to.loop, to.local), inclusive, root,
+                rootGeneration);
         return;
     }
     if (to.loop > from.loop) {
@@ -221,12 +225,15 @@ void TweenStore::GotoSequence(uint32_t index, double position, uint32_t root, ui
         for (int64_t loop = std::max(from.loop + 1, to.loop - MAX_LOOPS_PER_STEP); loop <= to.loop; ++loop) {
             if (!yoyo) Settle(index, false);
             const double end = loop == to.loop ? to.local : length;
-            if (!RunSpan(index, timeline(loop, 0.0), timeline(loop, end), !yoyo, root, rootGeneration)) return;
+            if (!RunSpan(index, timeline(loop, 0.0), timeline(loop, end), !yoyo, root, rootGeneration))
+                return;
         }
         return;
     }
     // Backwards across loops: only a nested sequence inside a yoyo sequence plays this way.
-    if (!RunSpan(index, timeline(from.loop, from.local), timeline(from.loop, 0.0), false, root, rootGeneration)) return;
+    if (!RunSpan(index, timeline(from.loop, from.local), timeline(from.loop, 0.0), false, root,
+                 rootGeneration))
+        return;
     for (int64_t loop = from.loop - 1; loop >= std::max(to.loop, from.loop - MAX_LOOPS_PER_STEP); --loop) {
         if (!yoyo) Settle(index, true);
         const double end = loop == to.loop ? to.local : 0.0;
@@ -243,7 +250,8 @@ bool TweenStore::RunSpan(uint32_t index, double from, double to, bool inclusive,
         for (size_t i = 0; i < count; ++i) {
             SequenceItem& item = seq.items[i];
             if (item.kind == SequenceItem::Kind::Callback) {
-                const bool crossed = (item.start > from && item.start <= to) || (inclusive && item.start == from);
+                const bool crossed =
+                    (item.start > from && item.start <= to) || (inclusive && item.start == from);
                 if (crossed && !Fire(item.callback, root, rootGeneration)) return false;
                 continue;
             }
@@ -313,22 +321,35 @@ glm::vec4 TweenStore::Read(const TweenSlot& slot) const {
     if (slot.transform) {
         const Transform& t = *slot.transform;
         switch (slot.property) {
-            case TweenProperty::LocalPosition: return glm::vec4(t.LocalPosition(), 0.0f);
-            case TweenProperty::LocalPositionX: return glm::vec4(t.LocalPosition().x, 0.0f, 0.0f, 0.0f);
-            case TweenProperty::LocalPositionY: return glm::vec4(t.LocalPosition().y, 0.0f, 0.0f, 0.0f);
-            case TweenProperty::LocalPositionZ: return glm::vec4(t.LocalPosition().z, 0.0f, 0.0f, 0.0f);
-            case TweenProperty::LocalScale: return glm::vec4(t.LocalScale(), 0.0f);
-            case TweenProperty::LocalScaleX: return glm::vec4(t.LocalScale().x, 0.0f, 0.0f, 0.0f);
-            case TweenProperty::LocalScaleY: return glm::vec4(t.LocalScale().y, 0.0f, 0.0f, 0.0f);
-            case TweenProperty::LocalScaleZ: return glm::vec4(t.LocalScale().z, 0.0f, 0.0f, 0.0f);
-            case TweenProperty::Custom: break;
+            case TweenProperty::LocalPosition:
+                return glm::vec4(t.LocalPosition(), 0.0f);
+            case TweenProperty::LocalPositionX:
+                return glm::vec4(t.LocalPosition().x, 0.0f, 0.0f, 0.0f);
+            case TweenProperty::LocalPositionY:
+                return glm::vec4(t.LocalPosition().y, 0.0f, 0.0f, 0.0f);
+            case TweenProperty::LocalPositionZ:
+                return glm::vec4(t.LocalPosition().z, 0.0f, 0.0f, 0.0f);
+            case TweenProperty::LocalScale:
+                return glm::vec4(t.LocalScale(), 0.0f);
+            case TweenProperty::LocalScaleX:
+                return glm::vec4(t.LocalScale().x, 0.0f, 0.0f, 0.0f);
+            case TweenProperty::LocalScaleY:
+                return glm::vec4(t.LocalScale().y, 0.0f, 0.0f, 0.0f);
+            case TweenProperty::LocalScaleZ:
+                return glm::vec4(t.LocalScale().z, 0.0f, 0.0f, 0.0f);
+            case TweenProperty::Custom:
+                break;
         }
     }
     switch (slot.value) {
-        case TweenValue::Float: return glm::vec4(slot.getFloat(), 0.0f, 0.0f, 0.0f);
-        case TweenValue::Vec3: return glm::vec4(slot.getVec3(), 0.0f);
-        case TweenValue::Vec4: return slot.getVec4();
-        case TweenValue::Alpha: return glm::vec4(slot.getVec4().a, 0.0f, 0.0f, 0.0f);
+        case TweenValue::Float:
+            return glm::vec4(slot.getFloat(), 0.0f, 0.0f, 0.0f);
+        case TweenValue::Vec3:
+            return glm::vec4(slot.getVec3(), 0.0f);
+        case TweenValue::Vec4:
+            return slot.getVec4();
+        case TweenValue::Alpha:
+            return glm::vec4(slot.getVec4().a, 0.0f, 0.0f, 0.0f);
     }
     return glm::vec4(0.0f);
 }
@@ -339,21 +360,50 @@ void TweenStore::Write(TweenSlot& slot, const glm::vec4& value) {
         glm::vec3 position = t.LocalPosition();
         glm::vec3 scale = t.LocalScale();
         switch (slot.property) {
-            case TweenProperty::LocalPosition: t.SetLocalPosition(glm::vec3(value)); return;
-            case TweenProperty::LocalPositionX: position.x = value.x; t.SetLocalPosition(position); return;
-            case TweenProperty::LocalPositionY: position.y = value.x; t.SetLocalPosition(position); return;
-            case TweenProperty::LocalPositionZ: position.z = value.x; t.SetLocalPosition(position); return;
-            case TweenProperty::LocalScale: t.SetLocalScale(glm::vec3(value)); return;
-            case TweenProperty::LocalScaleX: scale.x = value.x; t.SetLocalScale(scale); return;
-            case TweenProperty::LocalScaleY: scale.y = value.x; t.SetLocalScale(scale); return;
-            case TweenProperty::LocalScaleZ: scale.z = value.x; t.SetLocalScale(scale); return;
-            case TweenProperty::Custom: break;
+            case TweenProperty::LocalPosition:
+                t.SetLocalPosition(glm::vec3(value));
+                return;
+            case TweenProperty::LocalPositionX:
+                position.x = value.x;
+                t.SetLocalPosition(position);
+                return;
+            case TweenProperty::LocalPositionY:
+                position.y = value.x;
+                t.SetLocalPosition(position);
+                return;
+            case TweenProperty::LocalPositionZ:
+                position.z = value.x;
+                t.SetLocalPosition(position);
+                return;
+            case TweenProperty::LocalScale:
+                t.SetLocalScale(glm::vec3(value));
+                return;
+            case TweenProperty::LocalScaleX:
+                scale.x = value.x;
+                t.SetLocalScale(scale);
+                return;
+            case TweenProperty::LocalScaleY:
+                scale.y = value.x;
+                t.SetLocalScale(scale);
+                return;
+            case TweenProperty::LocalScaleZ:
+                scale.z = value.x;
+                t.SetLocalScale(scale);
+                return;
+            case TweenProperty::Custom:
+                break;
         }
     }
     switch (slot.value) {
-        case TweenValue::Float: slot.setFloat(value.x); return;
-        case TweenValue::Vec3: slot.setVec3(glm::vec3(value)); return;
-        case TweenValue::Vec4: slot.setVec4(value); return;
+        case TweenValue::Float:
+            slot.setFloat(value.x);
+            return;
+        case TweenValue::Vec3:
+            slot.setVec3(glm::vec3(value));
+            return;
+        case TweenValue::Vec4:
+            slot.setVec4(value);
+            return;
         case TweenValue::Alpha: {
             glm::vec4 colour = slot.getVec4();  // the other channels may have changed meanwhile
             colour.a = value.x;

@@ -46,8 +46,8 @@ uint32_t TweenStore::Acquire(bool sequence) {
     if (freeList.empty()) {
         const size_t capacity = sequence ? _sequenceCapacity : _tweenCapacity;
         const size_t growth = std::max(capacity, MIN_GROWTH);
-        Log::Warning("TweenManager: {0} capacity of {1} reached, growing to {2}", sequence ? "sequence" : "tween",
-                     capacity, capacity + growth);
+        Log::Warning("TweenManager: {0} capacity of {1} reached, growing to {2}",
+                     sequence ? "sequence" : "tween", capacity, capacity + growth);
         Grow(sequence, growth);
     }
     const uint32_t index = freeList.back();
@@ -205,7 +205,8 @@ int TweenStore::KillAll(const void* target, bool everything, bool complete) {
     for (size_t i = 0; i < count; ++i) {
         const ActiveEntry entry = _active[i];
         TweenSlot& slot = _slots[entry.index];
-        if (!slot.used || slot.killed || slot.generation != entry.generation || slot.parent != NO_SLOT) continue;
+        if (!slot.used || slot.killed || slot.generation != entry.generation || slot.parent != NO_SLOT)
+            continue;
         if (!everything && slot.target != target) continue;
         Kill(entry.index, complete);
         ++killed;

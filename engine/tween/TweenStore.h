@@ -27,8 +27,14 @@ enum class TweenValue : uint8_t { Float, Vec3, Vec4, Alpha };
 // nothing.
 enum class TweenProperty : uint8_t {
     Custom,
-    LocalPosition, LocalPositionX, LocalPositionY, LocalPositionZ,
-    LocalScale, LocalScaleX, LocalScaleY, LocalScaleZ,
+    LocalPosition,
+    LocalPositionX,
+    LocalPositionY,
+    LocalPositionZ,
+    LocalScale,
+    LocalScaleX,
+    LocalScaleY,
+    LocalScaleZ,
 };
 
 struct SequenceItem {
@@ -100,7 +106,7 @@ struct TweenSlot {
 };
 
 class TweenStore {
-public:
+  public:
     TweenStore();
 
     void Reserve(size_t tweens, size_t sequences);
@@ -127,11 +133,12 @@ public:
     int KillAll(const void* target, bool everything, bool complete);
 
     enum class Placement { Append, Join, Insert };
-    void AddChild(uint32_t sequence, uint32_t child, uint32_t childGeneration, Placement placement, double at);
+    void AddChild(uint32_t sequence, uint32_t child, uint32_t childGeneration, Placement placement,
+                  double at);
     void AddCallback(uint32_t sequence, std::function<void()> callback, bool append, double at);
     void AddInterval(uint32_t sequence, double seconds);
 
-private:
+  private:
     struct ActiveEntry {
         uint32_t index;
         uint32_t generation;  // a stale entry (slot freed or nested since) is skipped and swept
@@ -149,7 +156,8 @@ private:
     void Startup(TweenSlot& slot);
     void Goto(uint32_t index, double position, uint32_t root, uint32_t rootGeneration);
     void GotoSequence(uint32_t index, double position, uint32_t root, uint32_t rootGeneration);
-    bool RunSpan(uint32_t index, double from, double to, bool inclusive, uint32_t root, uint32_t rootGeneration);
+    bool RunSpan(uint32_t index, double from, double to, bool inclusive, uint32_t root,
+                 uint32_t rootGeneration);
     bool GotoChild(uint32_t child, double local, uint32_t root, uint32_t rootGeneration);
     // Puts a sequence's children at their start (reverse order) or end (forward order) without
     // any callback: a Restart loop wrapping round.

@@ -17,7 +17,9 @@ void Button::SetTargetGraphic(Graphic* graphic) {
     ApplyTint();
 }
 
-Graphic* Button::TargetGraphic() const { return _target ? _target : Object().GetComponent<Graphic>(); }
+Graphic* Button::TargetGraphic() const {
+    return _target ? _target : Object().GetComponent<Graphic>();
+}
 
 void Button::OnDisable() {
     // A screen hidden under a finger cancels the press: showing it again must not click.

@@ -15,7 +15,7 @@ struct ButtonColors {
 };
 
 class Button : public PointerHandler {
-public:
+  public:
     Button() = default;
     explicit Button(const ButtonColors& colors) : _colors(colors) {}
 
@@ -34,12 +34,12 @@ public:
     void Awake() override { ApplyTint(); }
     void OnDisable() override;
 
-protected:
+  protected:
     void PointerDown(const PointerEventData&) override;
     void PointerUp(const PointerEventData&) override;
     void PointerClick(const PointerEventData&) override;
 
-private:
+  private:
     void ApplyTint();
 
     ButtonColors _colors;

@@ -10,7 +10,7 @@ namespace engine {
 class UiSystem;
 
 class Canvas : public Component {
-public:
+  public:
     explicit Canvas(int sortOrder = 0) : _sortOrder(sortOrder) {}
     // Leaves the UiSystem, which keeps plain pointers to its canvases.
     ~Canvas() override;
@@ -21,7 +21,7 @@ public:
     // Joins the scene's UiSystem (a UiSystem made later collects the canvases already there).
     void Awake() override;
 
-private:
+  private:
     int _sortOrder;
 };
 

@@ -11,9 +11,12 @@ float CanvasScaleFor(const CanvasScalerSettings& settings, glm::vec2 windowPixel
     const float byWidth = window.x / reference.x;
     const float byHeight = window.y / reference.y;
     switch (settings.mode) {
-        case ScreenMatchMode::Expand: return std::min(byWidth, byHeight);
-        case ScreenMatchMode::Shrink: return std::max(byWidth, byHeight);
-        case ScreenMatchMode::MatchWidthOrHeight: break;
+        case ScreenMatchMode::Expand:
+            return std::min(byWidth, byHeight);
+        case ScreenMatchMode::Shrink:
+            return std::max(byWidth, byHeight);
+        case ScreenMatchMode::MatchWidthOrHeight:
+            break;
     }
     // Blending in log space keeps a 2x wider and 2x taller window symmetric about the reference.
     const float match = std::clamp(settings.match, 0.0f, 1.0f);

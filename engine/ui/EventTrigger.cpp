@@ -2,7 +2,8 @@
 
 namespace engine {
 
-void EventTrigger::Dispatch(EventTriggerType type, const PointerEventData& e, EventStream<PointerEventData>& stream) {
+void EventTrigger::Dispatch(EventTriggerType type, const PointerEventData& e,
+                            EventStream<PointerEventData>& stream) {
     if (!_triggers.empty()) {
         // A snapshot: a callback that re-registers (and so replaces the list) must not pull the
         // vector out from under this loop. Presses are rare, the copy is cheap.

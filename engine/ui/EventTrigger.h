@@ -17,7 +17,7 @@ struct EventTriggerEntry {
 };
 
 class EventTrigger : public PointerHandler {
-public:
+  public:
     // The entries, run in order for every matching event. A callback may change the list; the
     // change takes effect from the next event.
     std::vector<EventTriggerEntry>& Triggers() { return _triggers; }
@@ -27,12 +27,16 @@ public:
     EventStream<PointerEventData>& OnPointerUp() { return _onUp; }
     EventStream<PointerEventData>& OnPointerClick() { return _onClick; }
 
-protected:
-    void PointerDown(const PointerEventData& e) override { Dispatch(EventTriggerType::PointerDown, e, _onDown); }
+  protected:
+    void PointerDown(const PointerEventData& e) override {
+        Dispatch(EventTriggerType::PointerDown, e, _onDown);
+    }
     void PointerUp(const PointerEventData& e) override { Dispatch(EventTriggerType::PointerUp, e, _onUp); }
-    void PointerClick(const PointerEventData& e) override { Dispatch(EventTriggerType::PointerClick, e, _onClick); }
+    void PointerClick(const PointerEventData& e) override {
+        Dispatch(EventTriggerType::PointerClick, e, _onClick);
+    }
 
-private:
+  private:
     void Dispatch(EventTriggerType type, const PointerEventData& e, EventStream<PointerEventData>& stream);
 
     std::vector<EventTriggerEntry> _triggers;

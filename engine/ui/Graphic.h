@@ -10,7 +10,7 @@
 namespace engine {
 
 class Graphic : public Component {
-public:
+  public:
     const glm::vec4& Color() const { return _color; }
     void SetColor(const glm::vec4& color) { _color = color; }
     float Alpha() const { return _color.a; }
@@ -29,10 +29,10 @@ public:
     // Draws into rect (window pixels); pixelsPerUnit turns canvas units (font sizes, radii) to pixels.
     virtual void Paint(UiPainter& painter, const UiRect& rect, float pixelsPerUnit) const = 0;
 
-protected:
+  protected:
     Graphic(glm::vec4 color, bool raycastTarget) : _color(color), _raycastTarget(raycastTarget) {}
 
-private:
+  private:
     glm::vec4 _color;
     glm::vec4 _tint{1.0f};
     bool _raycastTarget;

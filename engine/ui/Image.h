@@ -7,7 +7,7 @@ namespace engine {
 enum class ImageShape { Rectangle, Ellipse, Diamond };
 
 class Image : public Graphic {
-public:
+  public:
     explicit Image(glm::vec4 color = glm::vec4(1.0f), ImageShape shape = ImageShape::Rectangle,
                    float cornerRadius = 0.0f)
         : Graphic(color, true), _shape(shape), _cornerRadius(cornerRadius) {}
@@ -19,7 +19,7 @@ public:
 
     void Paint(UiPainter& painter, const UiRect& rect, float pixelsPerUnit) const override;
 
-private:
+  private:
     ImageShape _shape;
     float _cornerRadius;
 };

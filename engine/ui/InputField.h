@@ -28,8 +28,9 @@ std::string_view TruncateToCodePoints(std::string_view text, int limit);
 int CountCodePoints(std::string_view text);
 
 class InputField : public PointerHandler {
-public:
-    explicit InputField(std::string placeholder = {}, int characterLimit = 0, const InputFieldStyle& style = {})
+  public:
+    explicit InputField(std::string placeholder = {}, int characterLimit = 0,
+                        const InputFieldStyle& style = {})
         : _placeholder(std::move(placeholder)), _characterLimit(characterLimit), _style(style) {}
 
     const std::string& Text() const { return _text; }
@@ -61,10 +62,10 @@ public:
 
     void OnDisable() override { DeactivateInputField(); }
 
-protected:
+  protected:
     void PointerDown(const PointerEventData&) override { ActivateInputField(); }
 
-private:
+  private:
     friend class UiSystem;
     std::string _text;
     std::string _placeholder;

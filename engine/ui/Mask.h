@@ -6,13 +6,13 @@
 namespace engine {
 
 class Mask : public Component {
-public:
+  public:
     explicit Mask(bool showMaskGraphic = true) : _showMaskGraphic(showMaskGraphic) {}
     // Whether the element's own graphic is drawn; it clips either way.
     bool ShowMaskGraphic() const { return _showMaskGraphic; }
     void SetShowMaskGraphic(bool show) { _showMaskGraphic = show; }
 
-private:
+  private:
     bool _showMaskGraphic;
 };
 

@@ -9,6 +9,8 @@ PointerHandler::~PointerHandler() {
     if (UiSystem* ui = System()) ui->Forget(*this);
 }
 
-UiSystem* PointerHandler::System() const { return GetScene().GetService<UiSystem>(); }
+UiSystem* PointerHandler::System() const {
+    return GetScene().GetService<UiSystem>();
+}
 
 }  // namespace engine

@@ -18,7 +18,7 @@ struct PointerEventData {
 };
 
 class PointerHandler : public Component {
-public:
+  public:
     // Forgets itself in the UiSystem, so a press in flight never reaches a freed handler.
     ~PointerHandler() override;
 
@@ -26,7 +26,7 @@ public:
     // What a real press checks: active in hierarchy, enabled, interactable.
     bool ReceivesPointer() const { return IsActiveAndEnabled() && Interactable(); }
 
-protected:
+  protected:
     friend class UiSystem;
     PointerHandler() = default;
     UiSystem* System() const;

@@ -13,20 +13,21 @@ namespace engine {
 // The designer-set layout of one element. With anchorMin == anchorMax the element has a fixed size
 // (sizeDelta); with them apart it stretches with the parent and sizeDelta is added to the anchored span.
 struct RectLayout {
-    glm::vec2 anchorMin{0.5f};         // fraction of the parent rectangle, (0, 0) = top-left
+    glm::vec2 anchorMin{0.5f};  // fraction of the parent rectangle, (0, 0) = top-left
     glm::vec2 anchorMax{0.5f};
     glm::vec2 pivot{0.5f};             // fraction of the element itself
     glm::vec2 anchoredPosition{0.0f};  // pivot offset from the anchor point, canvas units
     glm::vec2 sizeDelta{100.0f};       // canvas units
 
     // Fixed-size element whose pivot sits at `anchor` of the parent, offset by `position`.
-    static RectLayout Fixed(glm::vec2 anchor, glm::vec2 position, glm::vec2 size, glm::vec2 pivot = glm::vec2(0.5f));
+    static RectLayout Fixed(glm::vec2 anchor, glm::vec2 position, glm::vec2 size,
+                            glm::vec2 pivot = glm::vec2(0.5f));
     // Fills the parent, inset by `inset` canvas units on every side.
     static RectLayout Stretch(float inset = 0.0f);
 };
 
 class RectTransform : public Component {
-public:
+  public:
     explicit RectTransform(const RectLayout& layout = {}) : _layout(layout) {}
 
     const RectLayout& Layout() const { return _layout; }
@@ -46,7 +47,7 @@ public:
     // The pivot point of that rectangle: the fixed point of the element's local scale.
     glm::vec2 PivotIn(const UiRect& parent) const;
 
-private:
+  private:
     RectLayout _layout;
 };
 

@@ -10,7 +10,7 @@ namespace engine {
 class RectTransform;
 
 class ScrollView : public PointerHandler {
-public:
+  public:
     explicit ScrollView(float wheelStep = 120.0f) : _wheelStep(wheelStep) {}
 
     // The content moved by the view; by default the RectTransform of the first child. Must be a
@@ -27,12 +27,12 @@ public:
     // it before each layout use.
     void ApplyScroll(const UiRect& viewport);
 
-protected:
+  protected:
     bool WantsDrag() const override { return true; }
     void PointerDrag(const PointerEventData& e) override { SetOffset(_offset - e.delta.y); }
     void Scroll(float notches) override { SetOffset(_offset - notches * _wheelStep); }
 
-private:
+  private:
     RectTransform* _content = nullptr;
     float _offset = 0.0f;
     float _maxOffset = 0.0f;

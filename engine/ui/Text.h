@@ -10,19 +10,29 @@
 namespace engine {
 
 enum class TextAlignment {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 
 // Where a block of the given size sits inside rect for an alignment.
 glm::vec2 AlignedTopLeft(const UiRect& rect, glm::vec2 size, TextAlignment alignment);
 
 class Text : public Graphic {
-public:
+  public:
     explicit Text(std::string text = {}, float fontSize = 48.0f, bool bold = false,
                   glm::vec4 color = glm::vec4(1.0f), TextAlignment alignment = TextAlignment::MiddleCenter)
-        : Graphic(color, false), _text(std::move(text)), _fontSize(fontSize), _bold(bold), _alignment(alignment) {}
+        : Graphic(color, false),
+          _text(std::move(text)),
+          _fontSize(fontSize),
+          _bold(bold),
+          _alignment(alignment) {}
 
     const std::string& String() const { return _text; }
     void SetText(std::string_view text) { _text.assign(text); }
@@ -35,7 +45,7 @@ public:
 
     void Paint(UiPainter& painter, const UiRect& rect, float pixelsPerUnit) const override;
 
-private:
+  private:
     std::string _text;
     float _fontSize;
     bool _bold;

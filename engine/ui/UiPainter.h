@@ -10,7 +10,7 @@
 namespace engine {
 
 class UiPainter {
-public:
+  public:
     virtual ~UiPainter() = default;
 
     // cornerRadius in pixels; clamped by the back end to half the shorter side.
@@ -20,7 +20,8 @@ public:
     virtual void FillConvex(const glm::vec2* points, int count, glm::vec4 color) = 0;
     // Size in pixels of the text as DrawText would lay it out ("\n" starts a new line).
     virtual glm::vec2 MeasureText(std::string_view text, float sizePixels, bool bold) = 0;
-    virtual void DrawText(glm::vec2 topLeft, std::string_view text, float sizePixels, bool bold, glm::vec4 color) = 0;
+    virtual void DrawText(glm::vec2 topLeft, std::string_view text, float sizePixels, bool bold,
+                          glm::vec4 color) = 0;
     // Clips everything drawn until the matching PopClip to rect, intersected with the current clip.
     virtual void PushClip(const UiRect& rect) = 0;
     virtual void PopClip() = 0;

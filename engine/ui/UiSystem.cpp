@@ -46,11 +46,17 @@ UiSystem::~UiSystem() {
 // ---------------------------------------------------------------------------------------------
 // window and layout
 
-void UiSystem::SetWindowSize(glm::vec2 pixels) { _window = glm::max(pixels, glm::vec2(1.0f)); }
+void UiSystem::SetWindowSize(glm::vec2 pixels) {
+    _window = glm::max(pixels, glm::vec2(1.0f));
+}
 
-float UiSystem::Scale() const { return CanvasScaleFor(_scaler, _window); }
+float UiSystem::Scale() const {
+    return CanvasScaleFor(_scaler, _window);
+}
 
-glm::vec2 UiSystem::CanvasSize() const { return _window / Scale(); }
+glm::vec2 UiSystem::CanvasSize() const {
+    return _window / Scale();
+}
 
 UiSystem::Node UiSystem::Root() const {
     Node root;
@@ -78,8 +84,10 @@ UiRect UiSystem::PixelsOf(const Node& node) {
 }
 
 void UiSystem::Drive(SceneObject& object, const Node& node) {
-    if (auto* group = object.GetComponent<VerticalLayoutGroup>(); group && group->IsActiveAndEnabled()) group->Apply();
-    if (auto* view = object.GetComponent<ScrollView>(); view && view->IsActiveAndEnabled()) view->ApplyScroll(node.rect);
+    if (auto* group = object.GetComponent<VerticalLayoutGroup>(); group && group->IsActiveAndEnabled())
+        group->Apply();
+    if (auto* view = object.GetComponent<ScrollView>(); view && view->IsActiveAndEnabled())
+        view->ApplyScroll(node.rect);
 }
 
 bool UiSystem::Place(const SceneObject& element, Node& out) {
@@ -173,7 +181,8 @@ SceneObject* UiSystem::HitNode(SceneObject& object, const Node& node, glm::vec2 
     if (!clip.Contains(pixels) || !rect.Contains(pixels)) return nullptr;
     for (const auto& component : object.Components()) {
         if (!component->IsActiveAndEnabled()) continue;
-        if (auto* graphic = dynamic_cast<const Graphic*>(component.get()); graphic && graphic->RaycastTarget())
+        if (auto* graphic = dynamic_cast<const Graphic*>(component.get());
+            graphic && graphic->RaycastTarget())
             return &object;
         if (dynamic_cast<const PointerHandler*>(component.get())) return &object;
     }
@@ -183,7 +192,8 @@ SceneObject* UiSystem::HitNode(SceneObject& object, const Node& node, glm::vec2 
 PointerHandler* UiSystem::HandlerFor(SceneObject* hit) const {
     for (SceneObject* object = hit; object;) {
         for (const auto& component : object->Components())
-            if (auto* handler = dynamic_cast<PointerHandler*>(component.get()); handler && handler->IsActiveAndEnabled())
+            if (auto* handler = dynamic_cast<PointerHandler*>(component.get());
+                handler && handler->IsActiveAndEnabled())
                 return handler;
         if (object->GetComponent<Canvas>()) break;
         Transform* parent = object->GetTransform().Parent();
@@ -227,7 +237,9 @@ PointerHandler* UiSystem::Press(glm::vec2 pixels) {
     return target;
 }
 
-void UiSystem::PointerDown(glm::vec2 pixels) { Press(pixels); }
+void UiSystem::PointerDown(glm::vec2 pixels) {
+    Press(pixels);
+}
 
 void UiSystem::PointerMove(glm::vec2 pixels) {
     if (!_pointerDown) return;
@@ -297,14 +309,17 @@ void UiSystem::Register(Canvas& canvas) {
     SortCanvases();
 }
 
-void UiSystem::Unregister(Canvas& canvas) { std::erase(_canvases, &canvas); }
+void UiSystem::Unregister(Canvas& canvas) {
+    std::erase(_canvases, &canvas);
+}
 
 void UiSystem::SortCanvases() {
     // Insertion sort: stable, allocation-free, and the list is short and nearly sorted.
     for (size_t i = 1; i < _canvases.size(); ++i) {
         Canvas* moving = _canvases[i];
         size_t j = i;
-        for (; j > 0 && _canvases[j - 1]->SortOrder() > moving->SortOrder(); --j) _canvases[j] = _canvases[j - 1];
+        for (; j > 0 && _canvases[j - 1]->SortOrder() > moving->SortOrder(); --j)
+            _canvases[j] = _canvases[j - 1];
         _canvases[j] = moving;
     }
 }

@@ -25,7 +25,7 @@ class PointerHandler;
 class UiPainter;
 
 class UiSystem {
-public:
+  public:
     explicit UiSystem(Scene& scene, const CanvasScalerSettings& scaler = {});
     ~UiSystem();
     UiSystem(const UiSystem&) = delete;
@@ -36,8 +36,8 @@ public:
     glm::vec2 WindowSize() const { return _window; }
     const CanvasScalerSettings& Scaler() const { return _scaler; }
     void SetScaler(const CanvasScalerSettings& scaler) { _scaler = scaler; }
-    float Scale() const;             // window pixels per canvas unit
-    glm::vec2 CanvasSize() const;    // the window in canvas units
+    float Scale() const;           // window pixels per canvas unit
+    glm::vec2 CanvasSize() const;  // the window in canvas units
     glm::vec2 ToCanvas(glm::vec2 pixels) const { return pixels / Scale(); }
     glm::vec2 ToPixels(glm::vec2 canvas) const { return canvas * Scale(); }
 
@@ -97,7 +97,7 @@ public:
     Canvas* CanvasOf(const SceneObject& element) const;
     const std::vector<Canvas*>& Canvases() const { return _canvases; }
 
-private:
+  private:
     struct Node;
     Node Root() const;
     static Node Child(const Node& parent, const SceneObject& child);

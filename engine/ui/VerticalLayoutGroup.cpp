@@ -27,7 +27,8 @@ float VerticalLayoutGroup::Apply() {
     }
     const float total = y + pad.w;
     if (_settings.fitHeight)
-        if (auto* own = Object().GetComponent<RectTransform>()) own->SetSizeDelta({own->SizeDelta().x, total});
+        if (auto* own = Object().GetComponent<RectTransform>())
+            own->SetSizeDelta({own->SizeDelta().x, total});
     return total;
 }
 

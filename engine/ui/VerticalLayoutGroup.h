@@ -9,13 +9,13 @@
 namespace engine {
 
 struct VerticalLayoutSettings {
-    float spacing = 0.0f;             // canvas units between rows
-    glm::vec4 padding{0.0f};          // left, top, right, bottom, canvas units
+    float spacing = 0.0f;     // canvas units between rows
+    glm::vec4 padding{0.0f};  // left, top, right, bottom, canvas units
     bool fitHeight = true;
 };
 
 class VerticalLayoutGroup : public Component {
-public:
+  public:
     explicit VerticalLayoutGroup(const VerticalLayoutSettings& settings = {}) : _settings(settings) {}
     const VerticalLayoutSettings& Settings() const { return _settings; }
     void SetSettings(const VerticalLayoutSettings& settings) { _settings = settings; }
@@ -23,7 +23,7 @@ public:
     // Places the children; returns the height the rows need, padding included.
     float Apply();
 
-private:
+  private:
     VerticalLayoutSettings _settings;
 };
 

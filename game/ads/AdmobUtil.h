@@ -6,7 +6,7 @@
 namespace game {
 
 class AdmobUtil : public engine::Component {
-public:
+  public:
     static inline AdmobUtil* instance = nullptr;  // the registered ad manager, or null
 
     void Awake() override;

@@ -35,7 +35,9 @@ void CameraController::Wire(engine::Wiring& wiring) {
     wiring.Require(player, "CameraController.player");
 }
 
-void CameraController::Awake() { playerOffset = GetTransform().Position(); }
+void CameraController::Awake() {
+    playerOffset = GetTransform().Position();
+}
 
 void CameraController::Start() {
     Focus = Object().GetComponent<OrthoCameraFocus>();
@@ -46,10 +48,14 @@ void CameraController::Start() {
         engine::Log::Error("CameraController: no run controller to follow; the camera stays put");
         return;
     }
-    _phaseSubscription = _surrogate->Manager->GamePhase.Subscribe([this](const KVGamePhase& p) { OnPhase(p); });
-    _tryNextRoadSubscription = _surrogate->PlayerTryNextRoad.Subscribe([this](const StageData& s) { OnTryNextRoad(s); });
-    _spawnedSubscription = _surrogate->_spawner->SpawnedNextLoad.Subscribe([this](const StageData& s) { OnSpawned(s); });
-    _arrivedSubscription = _surrogate->PlayerArrivedNextRoad.Subscribe([this](const PlayerArrive& a) { OnArrived(a); });
+    _phaseSubscription =
+        _surrogate->Manager->GamePhase.Subscribe([this](const KVGamePhase& p) { OnPhase(p); });
+    _tryNextRoadSubscription =
+        _surrogate->PlayerTryNextRoad.Subscribe([this](const StageData& s) { OnTryNextRoad(s); });
+    _spawnedSubscription =
+        _surrogate->_spawner->SpawnedNextLoad.Subscribe([this](const StageData& s) { OnSpawned(s); });
+    _arrivedSubscription =
+        _surrogate->PlayerArrivedNextRoad.Subscribe([this](const PlayerArrive& a) { OnArrived(a); });
 }
 
 void CameraController::Reset() {
@@ -57,7 +63,9 @@ void CameraController::Reset() {
     _cameraFixedRight = false;
     if (GetTransform().Position() == resetPos) return;
     GetTransform().SetPosition(resetPos);
-    Trace(GetScene(), "camera", [&] { return nlohmann::json{{"action", "reset"}, {"target", TraceJson(resetPos)}}; });
+    Trace(GetScene(), "camera", [&] {
+        return nlohmann::json{{"action", "reset"}, {"target", TraceJson(resetPos)}};
+    });
 }
 
 void CameraController::OnPhase(KVGamePhase phase) {
@@ -76,7 +84,8 @@ void CameraController::OnSpawned(const StageData& stage) {
     target.y = playerOffset.y;
     // The texts are built only when the line is written: a quiet log costs a stage nothing.
     if (engine::Log::Enabled(engine::LogLevel::Info))
-        engine::Log::Info("NextSpawn:{0},cameraPos:{1}", Vector3Text(stage.NextSpawnPosition), Vector3Text(target));
+        engine::Log::Info("NextSpawn:{0},cameraPos:{1}", Vector3Text(stage.NextSpawnPosition),
+                          Vector3Text(target));
     _moveCameraCache = engine::StartRoutine(*this, MoveCamera(target));
 }
 
@@ -90,7 +99,9 @@ engine::Routine CameraController::MoveCamera(glm::vec3 movePosition) {
     float t = 0.0f;
     if (engine::Log::Enabled(engine::LogLevel::Info))
         engine::Log::Info("Camera - Player Length:{0}", FloatText(glm::distance(start, end)));
-    Trace(GetScene(), "camera", [&] { return nlohmann::json{{"action", "glide"}, {"target", TraceJson(end)}}; });
+    Trace(GetScene(), "camera", [&] {
+        return nlohmann::json{{"action", "glide"}, {"target", TraceJson(end)}};
+    });
     // Made before the co_await: GCC 12 mishandles temporaries built inside its operand.
     engine::Routine glide = Glide(start, end, timeToMoveCamera, &t);
     co_await std::move(glide);
@@ -106,7 +117,9 @@ engine::Routine CameraController::FixCamera(int numOfGround) {
         _cameraFixedLeft = true;
         _cameraFixedRight = false;
         const glm::vec3 end = CameraPosition() + glm::vec3(-shift, 0.0f, shift);
-        Trace(GetScene(), "camera", [&] { return nlohmann::json{{"action", "shift"}, {"target", TraceJson(end)}}; });
+        Trace(GetScene(), "camera", [&] {
+            return nlohmann::json{{"action", "shift"}, {"target", TraceJson(end)}};
+        });
         engine::Routine glide = Glide(start, end, timeToFixCamera, &t);
         co_await std::move(glide);
     }
@@ -116,7 +129,9 @@ engine::Routine CameraController::FixCamera(int numOfGround) {
         _cameraFixedRight = true;
         _cameraFixedLeft = false;
         const glm::vec3 end = CameraPosition() + glm::vec3(shift, 0.0f, -shift);
-        Trace(GetScene(), "camera", [&] { return nlohmann::json{{"action", "shift"}, {"target", TraceJson(end)}}; });
+        Trace(GetScene(), "camera", [&] {
+            return nlohmann::json{{"action", "shift"}, {"target", TraceJson(end)}};
+        });
         engine::Routine glide = Glide(start, end, timeToFixCamera, &t);
         co_await std::move(glide);
     }
@@ -131,7 +146,9 @@ engine::Routine CameraController::Glide(glm::vec3 start, glm::vec3 end, float se
     SetCameraPosition(end);
 }
 
-int CameraController::DirTurn() const { return player ? player->dirTurn : 0; }
+int CameraController::DirTurn() const {
+    return player ? player->dirTurn : 0;
+}
 
 glm::vec3 CameraController::CameraPosition() const {
     return cam ? cam->GetTransform().Position() : GetTransform().Position();

@@ -26,17 +26,17 @@ class OrthoCameraFocus;
 class Player;
 
 class CameraController : public engine::Component {
-public:
-    engine::Camera* cam = nullptr;      // the camera on this object, taken before the first frame
-    KVSurrogate* _surrogate = nullptr;  // injected
-    bool _cameraFixedLeft = false;      // the last sideways shift was for a positive turn
-    bool _cameraFixedRight = false;     // the last sideways shift was for a negative turn
-    float timeToMoveCamera = 0.5f;      // designer-set: seconds of a glide to a new stretch
-    float timeToFixCamera = 0.3f;       // designer-set: seconds of a sideways shift
-    glm::vec3 playerOffset{0.0f};       // world position at creation; only its y (the height) is used
-    glm::vec3 resetPos{0.0f};           // world position before the first frame: every run's start
-    Player* player = nullptr;           // injected; its dirTurn picks the shift direction
-    OrthoCameraFocus* Focus = nullptr;  // on this object, taken before the first frame
+  public:
+    engine::Camera* cam = nullptr;           // the camera on this object, taken before the first frame
+    KVSurrogate* _surrogate = nullptr;       // injected
+    bool _cameraFixedLeft = false;           // the last sideways shift was for a positive turn
+    bool _cameraFixedRight = false;          // the last sideways shift was for a negative turn
+    float timeToMoveCamera = 0.5f;           // designer-set: seconds of a glide to a new stretch
+    float timeToFixCamera = 0.3f;            // designer-set: seconds of a sideways shift
+    glm::vec3 playerOffset{0.0f};            // world position at creation; only its y (the height) is used
+    glm::vec3 resetPos{0.0f};                // world position before the first frame: every run's start
+    Player* player = nullptr;                // injected; its dirTurn picks the shift direction
+    OrthoCameraFocus* Focus = nullptr;       // on this object, taken before the first frame
     engine::RoutineHandle _moveCameraCache;  // the most recently started glide
 
     // "CameraController._surrogate", "CameraController.player"
@@ -53,7 +53,7 @@ public:
     // Shifts the camera by 1.5 x numOfGround tiles across the road, once per turn direction.
     engine::Routine FixCamera(int numOfGround);
 
-private:
+  private:
     void OnPhase(KVGamePhase phase);
     void OnTryNextRoad(const StageData& stage);
     void OnSpawned(const StageData& stage);

@@ -16,11 +16,15 @@
 
 namespace game {
 
-void GradientBackground::Wire(engine::Wiring& wiring) { wiring.Require(_surrogate, "GradientBackground._surrogate"); }
+void GradientBackground::Wire(engine::Wiring& wiring) {
+    wiring.Require(_surrogate, "GradientBackground._surrogate");
+}
 
 void GradientBackground::Awake() {
-    if (auto* renderer = Object().GetComponent<engine::MeshRenderer>()) _gradientMat = renderer->MaterialInstance();
-    if (!_gradientMat) engine::Log::Warning("GradientBackground on {0}: no material to colour", Object().Name());
+    if (auto* renderer = Object().GetComponent<engine::MeshRenderer>())
+        _gradientMat = renderer->MaterialInstance();
+    if (!_gradientMat)
+        engine::Log::Warning("GradientBackground on {0}: no material to colour", Object().Name());
     Index = GetScene().GetRandom().Range(0, static_cast<int>(TopColors.size()));
 }
 
@@ -30,10 +34,11 @@ void GradientBackground::Start() {
         engine::Log::Error("GradientBackground: no run controller to follow; the backdrop never changes");
         return;
     }
-    _phaseSubscription = _surrogate->Manager->GamePhase.Subscribe([this](const KVGamePhase& p) { OnPhase(p); });
+    _phaseSubscription =
+        _surrogate->Manager->GamePhase.Subscribe([this](const KVGamePhase& p) { OnPhase(p); });
     if (_surrogate->Generator)
-        _arriveMaxSubscription =
-            _surrogate->Generator->Distribution().StageArriveMax.Subscribe([this](const bool&) { ChangeGradient(); });
+        _arriveMaxSubscription = _surrogate->Generator->Distribution().StageArriveMax.Subscribe(
+            [this](const bool&) { ChangeGradient(); });
 }
 
 void GradientBackground::OnPhase(KVGamePhase phase) {
@@ -44,8 +49,8 @@ void GradientBackground::ChangeGradient() {
     const int count = static_cast<int>(TopColors.size());
     if (count == 0) return;
     if (Index < 0 || Index >= count || Index >= static_cast<int>(BottomColors.size())) {
-        engine::Log::Error("GradientBackground: no gradient {0} (top colours {1}, bottom colours {2})", Index, count,
-                           BottomColors.size());
+        engine::Log::Error("GradientBackground: no gradient {0} (top colours {1}, bottom colours {2})", Index,
+                           count, BottomColors.size());
         Index = 0;
         return;
     }
@@ -54,7 +59,8 @@ void GradientBackground::ChangeGradient() {
         _gradientMat->SetColor(engine::Material::COLOR2, BottomColors[Index]);
     }
     Trace(GetScene(), "backdrop", [&] {
-        return nlohmann::json{{"index", Index}, {"top", TraceJson(TopColors[Index])},
+        return nlohmann::json{{"index", Index},
+                              {"top", TraceJson(TopColors[Index])},
                               {"bottom", TraceJson(BottomColors[Index])}};
     });
     Index = (Index + 1) % count;

@@ -21,14 +21,14 @@ namespace game {
 class KVSurrogate;
 
 class GradientBackground : public engine::Component {
-public:
+  public:
     KVSurrogate* _surrogate = nullptr;    // injected
     std::vector<glm::vec4> TopColors;     // designer-set: top colour of each gradient (at least one)
     std::vector<glm::vec4> BottomColors;  // designer-set: parallel to TopColors
     int Index = 0;                        // the entry the next change applies
 
     void Wire(engine::Wiring& wiring);  // "GradientBackground._surrogate"
-    void Awake() override;  // takes its renderer's own material; Index = a random entry
+    void Awake() override;              // takes its renderer's own material; Index = a random entry
     // Applies the first entry, then follows the phase and the distribution's StageArriveMax.
     void Start() override;
 
@@ -37,7 +37,7 @@ public:
 
     engine::Material* GradientMaterial() const { return _gradientMat; }
 
-private:
+  private:
     void OnPhase(KVGamePhase phase);
 
     engine::Material* _gradientMat = nullptr;

@@ -33,8 +33,9 @@ void OrthoCameraFocus::PlayFocus() {
     // rest, so the zoom would creep; stop it and set the rest size first.
     tweens->KillAll(camera);
     camera->SetOrthographicSize(resetSize);
-    tweens->To([camera] { return camera->OrthographicSize(); },
-               [camera](float size) { camera->SetOrthographicSize(size); }, FocusSize, Duration)
+    tweens
+        ->To([camera] { return camera->OrthographicSize(); },
+             [camera](float size) { camera->SetOrthographicSize(size); }, FocusSize, Duration)
         .SetLoops(PULSE_LOOPS, engine::LoopType::Yoyo)
         .SetTarget(camera)
         .OnPlay([this] { _camera->SetOrthographicSize(resetSize); });

@@ -11,7 +11,7 @@ class Camera;
 namespace game {
 
 class OrthoCameraFocus : public engine::Component {
-public:
+  public:
     float Duration = 0.1f;   // designer-set: seconds of one half of the pulse
     float FocusSize = 4.5f;  // designer-set: orthographic size at the pulse's peak
     float resetSize = 0.0f;  // the camera's size before the first frame: the rest size
@@ -21,7 +21,7 @@ public:
 
     engine::Camera* CameraOf() const { return _camera; }
 
-private:
+  private:
     engine::Camera* _camera = nullptr;
 };
 

@@ -18,7 +18,7 @@ namespace game {
 class KVSurrogate;
 
 class CoinManager : public engine::Component {
-public:
+  public:
     static constexpr std::string_view COINS = "COINS";
     static constexpr int REVIVE_PRICE_START = 10;
     static constexpr int REVIVE_PRICE_STEP = 10;
@@ -38,7 +38,7 @@ public:
 
     void Start() override;  // watches the game phase (GameStart resets, GameRevive raises the price)
 
-private:
+  private:
     engine::Prefs* Store() const;
 
     KVSurrogate* _surrogate = nullptr;  // injected

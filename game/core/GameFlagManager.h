@@ -8,7 +8,7 @@
 namespace game {
 
 class GameFlagManager : public engine::Component {
-public:
+  public:
     // Notifies synchronously on change only; a new subscriber gets the current phase at once.
     engine::ObservableValue<KVGamePhase> GamePhase{KVGamePhase::GameStart};
     // Taps (start area, the ball's input) and the ball's fall check act only while this is true.

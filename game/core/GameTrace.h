@@ -12,7 +12,7 @@
 namespace game {
 
 class GameTrace {
-public:
+  public:
     virtual ~GameTrace() = default;
     // One event with its fields; the writer adds whatever framing it needs (frame number, time).
     virtual void Write(std::string_view event, const nlohmann::json& fields) = 0;

@@ -10,8 +10,8 @@ std::string GeneratorSettingProblem(const GeneratorSettingParams& params) {
     if (params.LevelOfStage < 2 || params.LevelOfStage > 4)
         return "LevelOfStage must be 2 to 4, got " + std::to_string(params.LevelOfStage);
     if (params.MaxRoad < params.LevelOfStage - 1)
-        return "MaxRoad must be at least LevelOfStage - 1 (" + std::to_string(params.LevelOfStage - 1) + "), got " +
-               std::to_string(params.MaxRoad);
+        return "MaxRoad must be at least LevelOfStage - 1 (" + std::to_string(params.LevelOfStage - 1) +
+               "), got " + std::to_string(params.MaxRoad);
     if (!std::isfinite(params.maxProbability)) return "maxProbability must be a finite number";
     if (params.ColorWallColors.size() < 2)
         return "ColorWallColors needs at least 2 entries (entry 0 is never drawn), got " +

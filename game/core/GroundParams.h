@@ -9,7 +9,8 @@ struct GroundParams {
     int DirTurn = 0;                // always 0 as generated; placing a tile uses its position alone
 
     GroundParams() = default;
-    GroundParams(const glm::vec3& spawnPosition, int dirTurn) : SpawnPosition(spawnPosition), DirTurn(dirTurn) {}
+    GroundParams(const glm::vec3& spawnPosition, int dirTurn)
+        : SpawnPosition(spawnPosition), DirTurn(dirTurn) {}
 };
 
 }  // namespace game

@@ -14,7 +14,8 @@ void KVStableSetting::Awake() {
         app->SetSleepTimeout(engine::Application::SLEEP_NEVER);
     }
     // Reserved now so that no tween of a run has to grow the store mid-game.
-    if (auto* tweens = GetScene().GetService<engine::TweenManager>()) tweens->SetCapacity(TWEEN_CAPACITY, SEQUENCE_CAPACITY);
+    if (auto* tweens = GetScene().GetService<engine::TweenManager>())
+        tweens->SetCapacity(TWEEN_CAPACITY, SEQUENCE_CAPACITY);
 }
 
 }  // namespace game

@@ -7,7 +7,7 @@
 namespace game {
 
 class KVStableSetting : public engine::Component {
-public:
+  public:
     static constexpr int TARGET_FRAME_RATE = 60;
     static constexpr int TWEEN_CAPACITY = 500;
     static constexpr int SEQUENCE_CAPACITY = 50;

@@ -46,15 +46,21 @@ void KVSurrogate::Awake() {
 }
 
 void KVSurrogate::Start() {
-    _phaseSubscription = Manager->GamePhase.Subscribe([this](const KVGamePhase& phase) { PhaseChanged(phase); });
-    _spawnedSubscription = _spawner->SpawnedNextLoad.Subscribe([this](const StageData& stage) { OnSpawned(stage); });
+    _phaseSubscription =
+        Manager->GamePhase.Subscribe([this](const KVGamePhase& phase) { PhaseChanged(phase); });
+    _spawnedSubscription =
+        _spawner->SpawnedNextLoad.Subscribe([this](const StageData& stage) { OnSpawned(stage); });
 }
 
-bool KVSurrogate::IsPlayerTouchable() const { return Manager->IsTouchable; }
+bool KVSurrogate::IsPlayerTouchable() const {
+    return Manager->IsTouchable;
+}
 
 // ---- phase machine ----
 
-void KVSurrogate::SetPhase(KVGamePhase phase) { Manager->GamePhase.SetValue(phase); }
+void KVSurrogate::SetPhase(KVGamePhase phase) {
+    Manager->GamePhase.SetValue(phase);
+}
 
 void KVSurrogate::Reset() {
     CurrentRewardCount = 0;
@@ -63,11 +69,14 @@ void KVSurrogate::Reset() {
     Manager->IsTouchable = false;
 }
 
-void KVSurrogate::GameStart() { SetPhase(KVGamePhase::GameRunning); }
+void KVSurrogate::GameStart() {
+    SetPhase(KVGamePhase::GameRunning);
+}
 
 void KVSurrogate::GameOver() {
     Trace(GetScene(), "gameOver", [&] {
-        return nlohmann::json{{"phase", KVGamePhaseName(Manager->GamePhase.Value())}, {"revives", CurrentRewardCount}};
+        return nlohmann::json{{"phase", KVGamePhaseName(Manager->GamePhase.Value())},
+                              {"revives", CurrentRewardCount}};
     });
     SetPhase(KVGamePhase::GameResult);
     Manager->IsTouchable = false;
@@ -90,7 +99,8 @@ void KVSurrogate::OnStart() {
         return;
     }
     // The scene's first run: the pools are still filling, so the first stage waits for them.
-    _readySubscription = _spawner->ReadyForInstantiate.Subscribe([this](const bool& ready) { OnReady(ready); });
+    _readySubscription =
+        _spawner->ReadyForInstantiate.Subscribe([this](const bool& ready) { OnReady(ready); });
 }
 
 void KVSurrogate::OnReady(bool ready) {
@@ -158,11 +168,19 @@ void KVSurrogate::PrevWall() {
 
 // ---- reports from the ball, stage objects and screens ----
 
-void KVSurrogate::PlaySound(Sound& sound) { _sound->PlaySound(sound, true, 1.0f); }
-void KVSurrogate::PlaySound(SoundPitch& sound) { _sound->PlaySound(sound, true, 1.0f); }
-void KVSurrogate::PlaySound(SoundSeqPitch& sound) { _sound->PlaySound(sound, true, 1.0f); }
+void KVSurrogate::PlaySound(Sound& sound) {
+    _sound->PlaySound(sound, true, 1.0f);
+}
+void KVSurrogate::PlaySound(SoundPitch& sound) {
+    _sound->PlaySound(sound, true, 1.0f);
+}
+void KVSurrogate::PlaySound(SoundSeqPitch& sound) {
+    _sound->PlaySound(sound, true, 1.0f);
+}
 
-void KVSurrogate::RaiseScore(int value) { _score->Score.SetValue(_score->Score.Value() + value); }
+void KVSurrogate::RaiseScore(int value) {
+    _score->Score.SetValue(_score->Score.Value() + value);
+}
 
 KVTypes KVSurrogate::PlayerHitSomething(engine::SceneObject& target) {
     if (target.CompareTag(KVTags::CoinTAG)) return KVTypes::Coin;
@@ -197,7 +215,9 @@ void KVSurrogate::PlayerGotCoin(int score) {
     PlayerGetCoin.Publish(score);
 }
 
-void KVSurrogate::PlayerTriedNextRoad() { PlayerTryNextRoad.Publish(_currentData); }
+void KVSurrogate::PlayerTriedNextRoad() {
+    PlayerTryNextRoad.Publish(_currentData);
+}
 
 void KVSurrogate::ShowAds() {
     engine::Log::Warning("Show Interstial");

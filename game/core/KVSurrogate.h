@@ -36,7 +36,7 @@ struct SoundPitch;
 struct SoundSeqPitch;
 
 class KVSurrogate : public engine::Component {
-public:
+  public:
     using PlayerArrive = ::game::PlayerArrive;
 
     static constexpr int REVIVE_LIMIT = 2;  // revives per run after which the ad revive is withdrawn
@@ -108,7 +108,7 @@ public:
     const StageData& PrevData() const { return _prevData; }
     int RewardCount() const { return CurrentRewardCount; }
 
-private:
+  private:
     void PhaseChanged(KVGamePhase phase);
     void OnStart();
     void OnReady(bool ready);

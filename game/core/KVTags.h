@@ -6,7 +6,7 @@
 namespace game {
 
 class KVTags {
-public:
+  public:
     KVTags() = delete;
 
     static constexpr std::string_view WallTag = "W";    // every wall

@@ -14,7 +14,10 @@ struct PlayerArrive {
 
     PlayerArrive() = default;
     PlayerArrive(int combo, int arrivedScore, float speed, const glm::vec3& playerCurrentPosition)
-        : combo(combo), arrivedScore(arrivedScore), speed(speed), playerCurrentPosition(playerCurrentPosition) {}
+        : combo(combo),
+          arrivedScore(arrivedScore),
+          speed(speed),
+          playerCurrentPosition(playerCurrentPosition) {}
 };
 
 }  // namespace game

@@ -15,7 +15,7 @@ class Prefs;
 namespace game {
 
 class ScoreManager : public engine::Component {
-public:
+  public:
     static constexpr std::string_view HIGHSCORE = "HIGHSCORE";
 
     engine::ObservableValue<int> Score{0};      // the current run; raised by KVSurrogate::RaiseScore
@@ -29,7 +29,7 @@ public:
 
     void Start() override;  // Reset, then watch Score for new bests
 
-private:
+  private:
     void OnScore(int score);
     engine::Prefs* Store() const;
 

@@ -13,14 +13,23 @@ std::string ArrayText(const SharedArray<T>& array, const char* typeName) {
 
 }  // namespace
 
-StageData::StageData(SharedArray<GroundParams> ground, SharedArray<WallParams> wall, SharedArray<CoinParams> coin,
-                     SharedArray<GateParams> gate, const glm::vec3& nextSpawnPosition,
-                     const glm::vec3& prevSpawnPosition, int prevRoadLength, int prevNextWallSpawnIndex,
-                     int indexOfNextRoad, const RoadBuildData& buildData, bool isContinue)
-    : Ground(std::move(ground)), Wall(std::move(wall)), Coin(std::move(coin)), Gate(std::move(gate)),
-      NextSpawnPosition(nextSpawnPosition), PrevSpawnPosition(prevSpawnPosition), PrevRoadLength(prevRoadLength),
-      PrevNextWallSpawnIndex(prevNextWallSpawnIndex), IndexOfNextRoad(indexOfNextRoad), BuildData(buildData),
-      isContinue(isContinue), RewardContinueCount(0) {}
+StageData::StageData(SharedArray<GroundParams> ground, SharedArray<WallParams> wall,
+                     SharedArray<CoinParams> coin, SharedArray<GateParams> gate,
+                     const glm::vec3& nextSpawnPosition, const glm::vec3& prevSpawnPosition,
+                     int prevRoadLength, int prevNextWallSpawnIndex, int indexOfNextRoad,
+                     const RoadBuildData& buildData, bool isContinue)
+    : Ground(std::move(ground)),
+      Wall(std::move(wall)),
+      Coin(std::move(coin)),
+      Gate(std::move(gate)),
+      NextSpawnPosition(nextSpawnPosition),
+      PrevSpawnPosition(prevSpawnPosition),
+      PrevRoadLength(prevRoadLength),
+      PrevNextWallSpawnIndex(prevNextWallSpawnIndex),
+      IndexOfNextRoad(indexOfNextRoad),
+      BuildData(buildData),
+      isContinue(isContinue),
+      RewardContinueCount(0) {}
 
 std::string StageData::ToString() const {
     const size_t walls = Wall ? Wall->size() : 0;

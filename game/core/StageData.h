@@ -30,8 +30,8 @@ struct StageData {
     SharedArray<GroundParams> Ground;
     // First stage: 1 wall (the next-road wall). Continued: [0] previous-road wall, [1] next-road wall.
     SharedArray<WallParams> Wall;
-    SharedArray<CoinParams> Coin;  // 0 to 3 diamond candidates
-    SharedArray<GateParams> Gate;  // always 1 element as generated; all zero unless Wall[1] is a Gate
+    SharedArray<CoinParams> Coin;       // 0 to 3 diamond candidates
+    SharedArray<GateParams> Gate;       // always 1 element as generated; all zero unless Wall[1] is a Gate
     glm::vec3 NextSpawnPosition{0.0f};  // last tile; the next stretch is attached relative to it
     glm::vec3 PrevSpawnPosition{0.0f};  // first tile
     int PrevRoadLength = 0;             // number of tiles
@@ -43,9 +43,9 @@ struct StageData {
 
     StageData() = default;
     StageData(SharedArray<GroundParams> ground, SharedArray<WallParams> wall, SharedArray<CoinParams> coin,
-              SharedArray<GateParams> gate, const glm::vec3& nextSpawnPosition, const glm::vec3& prevSpawnPosition,
-              int prevRoadLength, int prevNextWallSpawnIndex, int indexOfNextRoad, const RoadBuildData& buildData,
-              bool isContinue);
+              SharedArray<GateParams> gate, const glm::vec3& nextSpawnPosition,
+              const glm::vec3& prevSpawnPosition, int prevRoadLength, int prevNextWallSpawnIndex,
+              int indexOfNextRoad, const RoadBuildData& buildData, bool isContinue);
 
     // "Ground: GroundParams[], Wall: WallParams[] size:2, Coin: CoinParams[]"; an absent array reads
     // "null" and counts 0 walls.

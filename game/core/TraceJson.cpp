@@ -25,9 +25,13 @@ float Rounded(float degrees) {
 
 }  // namespace
 
-nlohmann::json TraceJson(const glm::vec3& v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+nlohmann::json TraceJson(const glm::vec3& v) {
+    return nlohmann::json::array({v.x, v.y, v.z});
+}
 
-nlohmann::json TraceJson(const glm::vec4& c) { return nlohmann::json::array({c.r, c.g, c.b, c.a}); }
+nlohmann::json TraceJson(const glm::vec4& c) {
+    return nlohmann::json::array({c.r, c.g, c.b, c.a});
+}
 
 float TraceYawDegrees(const glm::quat& q) {
     if (q.x == 0.0f && q.y == 0.0f && q.z == 0.0f && q.w == 0.0f) return 0.0f;
@@ -50,7 +54,9 @@ nlohmann::json TraceJson(const WallParams& w) {
 }
 
 nlohmann::json TraceJson(const CoinParams& c) {
-    return {{"SpawnPos", TraceJson(c.SpawnPos)}, {"CoinRaise", c.CoinRaise}, {"CoinSpawnRatio", c.CoinSpawnRatio}};
+    return {{"SpawnPos", TraceJson(c.SpawnPos)},
+            {"CoinRaise", c.CoinRaise},
+            {"CoinSpawnRatio", c.CoinSpawnRatio}};
 }
 
 nlohmann::json TraceJson(const GateParams& g) {
@@ -61,7 +67,8 @@ nlohmann::json TraceJson(const GateParams& g) {
 }
 
 nlohmann::json TraceJson(const RoadBuildData& b) {
-    return {{"PrevLoadDirection", TraceJson(b.PrevLoadDirection)}, {"NextRoadDirection", TraceJson(b.NextRoadDirection)}};
+    return {{"PrevLoadDirection", TraceJson(b.PrevLoadDirection)},
+            {"NextRoadDirection", TraceJson(b.NextRoadDirection)}};
 }
 
 nlohmann::json TraceJson(const StageData& s) {

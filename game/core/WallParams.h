@@ -25,8 +25,14 @@ struct WallParams {
     WallParams() = default;
     WallParams(const glm::vec3& spawnPosition, const glm::quat& rotation, bool spawnNextRoad, WallType type,
                int index, const glm::vec4& wallColor, int hp, bool hasGate)
-        : SpawnPosition(spawnPosition), Rotation(rotation), SpawnNextRoad(spawnNextRoad), Type(type), Index(index),
-          WallColor(wallColor), HP(hp), HasGate(hasGate) {}
+        : SpawnPosition(spawnPosition),
+          Rotation(rotation),
+          SpawnNextRoad(spawnNextRoad),
+          Type(type),
+          Index(index),
+          WallColor(wallColor),
+          HP(hp),
+          HasGate(hasGate) {}
 
     // "SpawnPosition: (x, y, z), SpawnNextRoad: True|False", one decimal per component.
     std::string ToString() const;

@@ -11,11 +11,11 @@
 namespace game {
 
 struct DistributionReportOptions {
-    int maxRoad = 0;             // GeneratorSettingParams::MaxRoad
-    int levels = 0;              // GeneratorSettingParams::LevelOfStage
+    int maxRoad = 0;  // GeneratorSettingParams::MaxRoad
+    int levels = 0;   // GeneratorSettingParams::LevelOfStage
     float maxProbability = 0.0f;
     bool circular = false;
-    int transits = 0;            // how many lines to write
+    int transits = 0;  // how many lines to write
 };
 
 // Writes lines {"transit":i,"level":..,"totalCount":..,"weights":[..]} for i = 1 .. transits.

@@ -6,7 +6,7 @@
 namespace game {
 
 class RandomSource {
-public:
+  public:
     virtual ~RandomSource() = default;
     // Integer in [a, b): a included, b excluded; a when the range is empty.
     virtual int Range(int a, int b) = 0;
@@ -16,12 +16,12 @@ public:
 
 // Draws from an engine::Random that outlives this object (the scene's).
 class EngineRandomSource final : public RandomSource {
-public:
+  public:
     explicit EngineRandomSource(engine::Random& random) : _random(random) {}
     int Range(int a, int b) override { return _random.Range(a, b); }
     float Value() override { return _random.Value(); }
 
-private:
+  private:
     engine::Random& _random;
 };
 

@@ -7,9 +7,11 @@
 namespace game {
 
 class RankingController : public engine::Component {
-public:
+  public:
     // Opens the board with the best score to send; while not signed in (always, for now) it stays closed.
-    void ShowRanking(int bestScore) { engine::Log::Info("RankingController::ShowRanking:{0} not signed in", bestScore); }
+    void ShowRanking(int bestScore) {
+        engine::Log::Info("RankingController::ShowRanking:{0} not signed in", bestScore);
+    }
 };
 
 }  // namespace game

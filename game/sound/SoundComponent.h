@@ -18,7 +18,7 @@ namespace game {
 class KVSurrogate;
 
 class SoundComponent : public engine::Component {
-public:
+  public:
     KVSurrogate* _surrogate = nullptr;  // injected
 
     SoundSeq TouchPlayer;  // designer-set: a new clip on each bounce
@@ -28,7 +28,7 @@ public:
     void Wire(engine::Wiring& wiring);  // "SoundComponent._surrogate"
     void Start() override;              // subscribes to the controller's game phase
 
-private:
+  private:
     void OnPhase(KVGamePhase phase);
 
     engine::Subscription _phaseSubscription;

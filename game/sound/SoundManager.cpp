@@ -30,7 +30,8 @@ std::string_view RecordName(const Sound& sound) {
 
 void SoundManager::Awake() {
     audioSource = Object().GetComponent<engine::AudioSource>();
-    if (!audioSource) engine::Log::Warning("SoundManager on {0}: no AudioSource, nothing is heard", Object().Name());
+    if (!audioSource)
+        engine::Log::Warning("SoundManager on {0}: no AudioSource, nothing is heard", Object().Name());
 }
 
 void SoundManager::Start() {
@@ -59,12 +60,15 @@ void SoundManager::PlaySound(SoundSeqPitch& sound, bool autoScaleVolume, float m
 
 engine::Routine SoundManager::CRPlaySound(Sound* sound, bool autoScaleVolume, float maxVolumeScale) {
     if (sound->simultaneousPlayCount >= maxSimultaneousSounds) {
-        Trace(GetScene(), "sound", [&] { return nlohmann::json{{"record", RecordName(*sound)}, {"dropped", true}}; });
+        Trace(GetScene(), "sound", [&] {
+            return nlohmann::json{{"record", RecordName(*sound)}, {"dropped", true}};
+        });
         co_return;
     }
     sound->simultaneousPlayCount += 1;
     float volume = maxVolumeScale;
-    if (autoScaleVolume && sound->simultaneousPlayCount >= 1) volume = maxVolumeScale / sound->simultaneousPlayCount;
+    if (autoScaleVolume && sound->simultaneousPlayCount >= 1)
+        volume = maxVolumeScale / sound->simultaneousPlayCount;
 
     float hold = 0.0f;
     if (sound->clip && audioSource) {
@@ -100,7 +104,9 @@ void SoundManager::Stop() {
     if (audioSource) audioSource->Stop();
 }
 
-engine::Prefs* SoundManager::Preferences() const { return GetScene().GetService<engine::Prefs>(); }
+engine::Prefs* SoundManager::Preferences() const {
+    return GetScene().GetService<engine::Prefs>();
+}
 
 bool SoundManager::IsMuted() const {
     // Without a store the switch still works for this launch; it just is not remembered.

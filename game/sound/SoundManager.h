@@ -21,7 +21,7 @@ struct SoundPitch;
 struct SoundSeqPitch;
 
 class SoundManager : public engine::Component {
-public:
+  public:
     static constexpr const char* MUTE_PREF_KEY = "MutePreference";
     static constexpr int MUTED = 1;
     static constexpr int UN_MUTED = -1;
@@ -40,8 +40,8 @@ public:
     // The records must outlive the 0.6 x clip length their play stays counted (they live in the
     // scene's components). A record over its limit is dropped silently.
     void PlaySound(Sound& sound, bool autoScaleVolume, float maxVolumeScale);
-    void PlaySound(SoundPitch& sound, bool autoScaleVolume, float maxVolumeScale);    // advances its pitch
-    void PlaySound(SoundSeqPitch& sound, bool autoScaleVolume, float maxVolumeScale); // pitch, then clip
+    void PlaySound(SoundPitch& sound, bool autoScaleVolume, float maxVolumeScale);     // advances its pitch
+    void PlaySound(SoundSeqPitch& sound, bool autoScaleVolume, float maxVolumeScale);  // pitch, then clip
 
     // The source's own clip, for scene controls; no game code calls these.
     void PlayMusic(const Sound& music, bool loop);
@@ -52,7 +52,7 @@ public:
     bool IsMuted() const;  // the stored preference equals MUTED; missing reads as UN_MUTED
     void ToggleMute();     // stores the opposite state and flips IsMute
 
-private:
+  private:
     engine::Routine CRPlaySound(Sound* sound, bool autoScaleVolume, float maxVolumeScale);
     void SetMute(bool isMuted);
     engine::Prefs* Preferences() const;

@@ -13,7 +13,8 @@ namespace game {
 }
 
 std::string SoundSeq::ToString() const {
-    return engine::FormatNumbered("SoundSeq index:{0} count:{1}", {std::to_string(index), std::to_string(Sounds.size())});
+    return engine::FormatNumbered("SoundSeq index:{0} count:{1}",
+                                  {std::to_string(index), std::to_string(Sounds.size())});
 }
 
 }  // namespace game

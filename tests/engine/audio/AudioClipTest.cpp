@@ -44,7 +44,8 @@ TEST(AudioLibrary, KeepsClipsInPlaceAndRefusesASecondName) {
     const AudioClip& again = library.Add(testing::ToneClip("bounce", 0.5f));
     EXPECT_EQ(&again, &first);
     EXPECT_FLOAT_EQ(library.Find("bounce")->Length(), 0.1f);
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "AudioLibrary: clip bounce is already kept; the first one stays"));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Warning, "AudioLibrary: clip bounce is already kept; the first one stays"));
     EXPECT_EQ(library.Find("missing"), nullptr);
     EXPECT_EQ(library.Count(), 101u);
 }

@@ -16,7 +16,7 @@ namespace {
 using testing::ToneClip;
 
 class NullDeviceTest : public ::testing::Test {
-protected:
+  protected:
     NullDevice device;
     PlayRecorder recorder{device};
     AudioClip clip = ToneClip("tone", 0.1f);
@@ -153,12 +153,12 @@ TEST_F(NullDeviceTest, RemovedListenersHearNothingMore) {
 
 // Records what the back end was told, as a real mixer would hear it.
 class SpyDevice final : public AudioDevice {
-public:
+  public:
     std::string_view Name() const override { return "spy"; }
     bool Audible() const override { return true; }
     std::vector<std::pair<int, bool>> pauses;  // slot, paused
 
-protected:
+  protected:
     void PauseVoice(int slot, bool paused) override { pauses.emplace_back(slot, paused); }
 };
 

@@ -18,7 +18,7 @@ constexpr float FRAME = 1.0f / 60.0f;
 
 // A playing scene with one AudioSource and the null device as its audio service, run frame by frame.
 class AudioSourceTest : public ::testing::Test {
-protected:
+  protected:
     AudioSourceTest() {
         device.Attach(loop);
         scene.SetService<AudioDevice>(&device);
@@ -162,7 +162,8 @@ TEST(AudioSourceWithoutDevice, DropsItsSoundsWithOneWarning) {
     source.SetMute(true);
     EXPECT_FALSE(source.IsPlaying());
     EXPECT_EQ(log.Count(LogLevel::Warning), 1);
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "AudioSource on Quiet: no audio device, its sounds are dropped"));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Warning, "AudioSource on Quiet: no audio device, its sounds are dropped"));
 }
 
 TEST(AudioSourceWithoutDevice, FindsADeviceSetAfterItWoke) {

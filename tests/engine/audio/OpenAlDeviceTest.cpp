@@ -20,7 +20,7 @@ using testing::ToneClip;
 // OpenAL Soft reads its driver list once per process, at the first device it opens. CTest sets
 // ALSOFT_DRIVERS=null already; this keeps a hand-run binary on the same silent driver.
 class OpenAlDeviceTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { setenv("ALSOFT_DRIVERS", "null", 0); }
 
     // The mixer runs in real time: poll until the voice is done, with a generous limit.
@@ -62,7 +62,8 @@ TEST_F(OpenAlDeviceTest, ReusesItsVoicesUnderLoadAndStopsAndLoopsOnRequest) {
     ASSERT_TRUE(device.IsOpen());
     const AudioClip tone = ToneClip("tone", 0.5f);
     const AudioClip other = ToneClip("other", 0.5f);
-    for (int i = 0; i < AudioDevice::VOICE_COUNT + 8; ++i) device.Play(i % 2 ? tone : other, {.volume = 0.1f});
+    for (int i = 0; i < AudioDevice::VOICE_COUNT + 8; ++i)
+        device.Play(i % 2 ? tone : other, {.volume = 0.1f});
     EXPECT_EQ(device.PlayingCount(), AudioDevice::VOICE_COUNT);
     EXPECT_EQ(device.StolenCount(), 8);
 
@@ -84,8 +85,9 @@ TEST_F(OpenAlDeviceTest, WithoutAnOutputItWarnsAndStandsInForTheNullDevice) {
     OpenAlDevice device("no such output");
     EXPECT_FALSE(device.IsOpen());
     EXPECT_FALSE(device.Audible());
-    EXPECT_TRUE(log.Contains(LogLevel::Warning,
-                             "OpenAL: no output device could be opened (no such output); the game plays on without sound"));
+    EXPECT_TRUE(log.Contains(
+        LogLevel::Warning,
+        "OpenAL: no output device could be opened (no such output); the game plays on without sound"));
 
     PlayRecorder recorder(device);
     const AudioClip tone = ToneClip("tone", 0.1f);

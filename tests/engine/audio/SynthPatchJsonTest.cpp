@@ -11,7 +11,8 @@ namespace {
 using nlohmann::json;
 
 TEST(SynthPatchJson, PresetsSurviveARoundTripSampleForSample) {
-    for (const SynthPatch& preset : {SynthPresets::Bounce(), SynthPresets::Chime(), SynthPresets::NoiseBurst()}) {
+    for (const SynthPatch& preset :
+         {SynthPresets::Bounce(), SynthPresets::Chime(), SynthPresets::NoiseBurst()}) {
         SCOPED_TRACE(preset.name);
         SynthPatch read;
         ASSERT_EQ(ReadSynthPatch(json::parse(WriteSynthPatch(preset).dump()), read), "");
@@ -23,7 +24,9 @@ TEST(SynthPatchJson, PresetsSurviveARoundTripSampleForSample) {
 TEST(SynthPatchJson, LeftOutFieldsKeepTheirDefaults) {
     SynthPatch read;
     ASSERT_EQ(ReadSynthPatch(json::parse(R"({"name": "tick", "voices": [{"waveform": "square",
-        "envelope": {"release": 0.2}, "steps": [0, 12]}]})"), read), "");
+        "envelope": {"release": 0.2}, "steps": [0, 12]}]})"),
+                             read),
+              "");
     const SynthVoice defaults;
     ASSERT_EQ(read.voices.size(), 1u);
     const SynthVoice& v = read.voices[0];
@@ -49,11 +52,15 @@ TEST(SynthPatchJson, RefusesABadDesignNamingTheFieldAndLeavesThePatchAlone) {
         {R"({"name": "a", "voices": {}})", "voices must be a list of voices"},
         {R"({"name": "a", "voices": [{}, {"waveform": "sawtooth"}]})",
          "voices[1].waveform must be one of sine, square, triangle, saw, noise"},
-        {R"({"name": "a", "voices": [{"sweep": "log"}]})", "voices[0].sweep must be one of linear, exponential"},
+        {R"({"name": "a", "voices": [{"sweep": "log"}]})",
+         "voices[0].sweep must be one of linear, exponential"},
         {R"({"name": "a", "voices": [{"startHz": "high"}]})", "voices[0].startHz must be a number"},
-        {R"({"name": "a", "voices": [{"envelope": {"atack": 0.1}}]})", "voices[0].envelope.atack is not a known field"},
-        {R"({"name": "a", "voices": [{"harmonics": [0.5, "x"]}]})", "voices[0].harmonics[1] must be a number"},
-        {R"({"name": "a", "voices": [{"seed": -1}]})", "voices[0].seed must be a whole number from 0 to 4294967295"},
+        {R"({"name": "a", "voices": [{"envelope": {"atack": 0.1}}]})",
+         "voices[0].envelope.atack is not a known field"},
+        {R"({"name": "a", "voices": [{"harmonics": [0.5, "x"]}]})",
+         "voices[0].harmonics[1] must be a number"},
+        {R"({"name": "a", "voices": [{"seed": -1}]})",
+         "voices[0].seed must be a whole number from 0 to 4294967295"},
         {R"({"name": "a", "voices": [{}], "volume": 1})", "volume is not a known field"},
         {R"({"name": "a", "voices": [{"seconds": 0}]})", "voices[0].seconds must be above 0"},
         {R"({"name": "a"})", "voices must hold at least one voice"},

@@ -36,7 +36,8 @@ SynthVoice SteadyVoice(Waveform waveform, float startHz, float endHz, float seco
 // Frequency over [from, to) seconds from rising zero crossings, interpolated between samples so a
 // short window still measures to well under a percent.
 std::optional<double> MeasureHz(const std::vector<float>& s, double from, double to) {
-    const size_t begin = static_cast<size_t>(from * RATE), end = std::min(s.size(), static_cast<size_t>(to * RATE));
+    const size_t begin = static_cast<size_t>(from * RATE),
+                 end = std::min(s.size(), static_cast<size_t>(to * RATE));
     double first = -1.0, last = -1.0;
     int crossings = 0;
     for (size_t i = begin + 1; i < end; ++i) {
@@ -68,7 +69,9 @@ struct ShapeCase {
     SynthPatch patch;
 };
 
-void PrintTo(const ShapeCase& c, std::ostream* out) { *out << c.label; }
+void PrintTo(const ShapeCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 class SynthShapes : public ::testing::TestWithParam<ShapeCase> {};
 
@@ -130,8 +133,8 @@ TEST(Synth, SweepFollowsItsCurve) {
         double threeQuarterHz;
     };
     const Case cases[] = {
-        {"linear", SweepCurve::Linear, 350.0, 650.0},                          // 200 + 600 u
-        {"exponential", SweepCurve::Exponential, 282.84, 565.69},              // 200 * 4^u
+        {"linear", SweepCurve::Linear, 350.0, 650.0},              // 200 + 600 u
+        {"exponential", SweepCurve::Exponential, 282.84, 565.69},  // 200 * 4^u
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -167,9 +170,9 @@ TEST(Synth, EnvelopeRisesHoldsAndReleases) {
         const size_t centre = static_cast<size_t>(at * RATE), half = RATE / 500;  // one period either side
         return Rms(s, centre - half, centre + half);
     };
-    const double full = 0.5 / std::sqrt(2.0);  // a sine at the voice's volume
-    EXPECT_LT(window(0.01), full * 0.35);      // still rising
-    EXPECT_NEAR(window(0.05), full, full * 0.1);        // attack peak
+    const double full = 0.5 / std::sqrt(2.0);            // a sine at the voice's volume
+    EXPECT_LT(window(0.01), full * 0.35);                // still rising
+    EXPECT_NEAR(window(0.05), full, full * 0.1);         // attack peak
     EXPECT_NEAR(window(0.25), full * 0.5, full * 0.05);  // sustain level
     EXPECT_LT(window(0.48), full * 0.15);                // mostly released
 }
@@ -274,9 +277,13 @@ TEST(SynthPatchValidation, NamesTheFirstBadField) {
         {"voices must hold at least one voice", [](SynthPatch& p) { p.voices.clear(); }},
         {"voices[1].seconds must be above 0", [](SynthPatch& p) { p.voices[1].seconds = 0.0f; }},
         {"voices[0].endHz must be above 0", [](SynthPatch& p) { p.voices[0].endHz = NAN; }},
-        {"voices[1].envelope.sustain must be within 0..1", [](SynthPatch& p) { p.voices[1].envelope.sustain = 1.5f; }},
+        {"voices[1].envelope.sustain must be within 0..1",
+         [](SynthPatch& p) { p.voices[1].envelope.sustain = 1.5f; }},
         {"voices[0].duty must be between 0 and 1", [](SynthPatch& p) { p.voices[0].duty = 1.0f; }},
-        {"voices[1].steps[1] must be a number", [](SynthPatch& p) { p.voices[1].steps = {0.0f, INFINITY}; }},
+        {"voices[1].steps[1] must be a number",
+         [](SynthPatch& p) {
+             p.voices[1].steps = {0.0f, INFINITY};
+         }},
         {"voices must end within 30 seconds", [](SynthPatch& p) { p.voices[1].delay = 40.0f; }},
     };
     for (const Case& c : cases) {

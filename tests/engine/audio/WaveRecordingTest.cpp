@@ -3,6 +3,7 @@
 // so no other test may have opened a device before this one does.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -11,7 +12,6 @@
 #include <fstream>
 #include <optional>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/audio/OpenAlDevice.h"

@@ -13,7 +13,7 @@ namespace {
 using Events = std::vector<std::string>;
 
 class Probe : public Component {
-public:
+  public:
     explicit Probe(Events* events) : _events(events) {}
     void Start() override { _events->push_back("Start"); }
     void FixedUpdate() override {
@@ -25,7 +25,7 @@ public:
     }
     SceneObject* doomed = nullptr;
 
-private:
+  private:
     Events* _events;
 };
 
@@ -34,19 +34,24 @@ TEST(FrameLoop, RunsTheStagesInTheirFixedOrder) {
     Scene scene;
     FrameLoop loop(scene);
     const std::pair<FrameStage, const char*> stages[] = {
-        {FrameStage::EndOfFrame, "EndOfFrame"}, {FrameStage::Render, "Render"},
-        {FrameStage::Tweens, "Tweens"},         {FrameStage::Routines, "Routines"},
-        {FrameStage::AfterUpdate, "AfterUpdate"}, {FrameStage::FixedStep, "FixedStep"},
+        {FrameStage::EndOfFrame, "EndOfFrame"},
+        {FrameStage::Render, "Render"},
+        {FrameStage::Tweens, "Tweens"},
+        {FrameStage::Routines, "Routines"},
+        {FrameStage::AfterUpdate, "AfterUpdate"},
+        {FrameStage::FixedStep, "FixedStep"},
         {FrameStage::Input, "Input"},
     };
-    for (auto [stage, name] : stages) loop.Add(stage, [&events, name = std::string(name)](float) { events.push_back(name); });
-    loop.Add(FrameStage::EndOfFrame, [&](float) { events.push_back("objects " + std::to_string(scene.ObjectCount())); });
+    for (auto [stage, name] : stages)
+        loop.Add(stage, [&events, name = std::string(name)](float) { events.push_back(name); });
+    loop.Add(FrameStage::EndOfFrame,
+             [&](float) { events.push_back("objects " + std::to_string(scene.ObjectCount())); });
     Probe& probe = scene.CreateObject("probe").AddComponent<Probe>(&events);
     probe.doomed = &scene.CreateObject("doomed");
     scene.BeginPlay();
     loop.RunFrame(1.0f / 50.0f);  // exactly one fixed step
-    EXPECT_EQ(events, (Events{"Input", "Start", "FixedStep", "FixedUpdate", "Update", "AfterUpdate", "Routines",
-                              "Tweens", "Render", "EndOfFrame", "objects 2"}));
+    EXPECT_EQ(events, (Events{"Input", "Start", "FixedStep", "FixedUpdate", "Update", "AfterUpdate",
+                              "Routines", "Tweens", "Render", "EndOfFrame", "objects 2"}));
     EXPECT_EQ(scene.ObjectCount(), 1u);  // the destroyed object is freed after the end-of-frame stage
 }
 

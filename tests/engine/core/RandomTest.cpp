@@ -58,7 +58,8 @@ TEST(Random, RealRangeStaysInsideAndReachesItsEnds) {
         uint64_t seed;  // 56389 draws a Value() of exactly 1 within 1000, 13032 exactly 0
         float a, b, end;
     };
-    for (const Case c : {Case{56389, -0.7f, 0.9f, 0.9f}, Case{56389, 0.7f, 0.1f, 0.1f}, Case{13032, 3.0f, -1.0f, 3.0f}}) {
+    for (const Case c :
+         {Case{56389, -0.7f, 0.9f, 0.9f}, Case{56389, 0.7f, 0.1f, 0.1f}, Case{13032, 3.0f, -1.0f, 3.0f}}) {
         SCOPED_TRACE(testing::Message() << "[" << c.a << ", " << c.b << "]");
         Random random(c.seed);
         bool reached = false;

@@ -14,7 +14,7 @@ namespace {
 using Events = std::vector<std::string>;
 
 class Recorder : public Component {
-public:
+  public:
     Recorder(Events* events, std::string name) : _events(events), _name(std::move(name)) {}
     std::function<void()> onAwake;
     std::function<void()> onUpdate;
@@ -33,14 +33,14 @@ public:
     void OnDisable() override { Note("OnDisable"); }
     void OnDestroy() override { Note("OnDestroy"); }
 
-private:
+  private:
     void Note(const char* what) { _events->push_back(_name + "." + what); }
     Events* _events;
     std::string _name;
 };
 
 class LifecycleTest : public ::testing::Test {
-protected:
+  protected:
     Events events;
     Scene scene;
     FrameLoop loop{scene};
@@ -65,19 +65,18 @@ TEST_F(LifecycleTest, ComponentsMadeBeforeBeginPlayWakeThereInCreationOrder) {
 }
 
 Template TwoLevelTemplate(Events* events) {
-    return Template{"copy", glm::vec3(1.0f), [events](SceneObject& root) {
-                        Recorder& x = root.AddComponent<Recorder>(events, "X");
-                        // The copy is whole when it wakes: X sees its child's component.
-                        x.onAwake = [events, &root] {
-                            bool whole = root.GetComponentInChildren<Recorder>() &&
-                                         root.GetTransform().Children().size() == 1 &&
-                                         root.GetTransform().Children()[0]->Object().GetComponent<Recorder>();
-                            events->push_back(whole ? "X sees its child" : "X sees half a copy");
-                        };
-                        root.GetScene()
-                            .CreateObject("child", &root.GetTransform())
-                            .AddComponent<Recorder>(events, "Y");
-                    }};
+    return Template{
+        "copy", glm::vec3(1.0f), [events](SceneObject& root) {
+            Recorder& x = root.AddComponent<Recorder>(events, "X");
+            // The copy is whole when it wakes: X sees its child's component.
+            x.onAwake = [events, &root] {
+                bool whole = root.GetComponentInChildren<Recorder>() &&
+                             root.GetTransform().Children().size() == 1 &&
+                             root.GetTransform().Children()[0]->Object().GetComponent<Recorder>();
+                events->push_back(whole ? "X sees its child" : "X sees half a copy");
+            };
+            root.GetScene().CreateObject("child", &root.GetTransform()).AddComponent<Recorder>(events, "Y");
+        }};
 }
 
 TEST_F(LifecycleTest, InstantiateDuringPlayWakesTheWholeCopyBeforeReturning) {
@@ -98,7 +97,8 @@ TEST_F(LifecycleTest, InstantiateBeforeBeginPlayWaitsForIt) {
 // An Awake that copies a template wakes the copy there and then; the components still waiting for
 // their own Awake keep their turn.
 TEST_F(LifecycleTest, InstantiateInsideAnAwakeWakesOnlyTheCopy) {
-    Template t = Template{"copy", glm::vec3(1.0f), [this](SceneObject& o) { o.AddComponent<Recorder>(&events, "X"); }};
+    Template t =
+        Template{"copy", glm::vec3(1.0f), [this](SceneObject& o) { o.AddComponent<Recorder>(&events, "X"); }};
     Recorder& a = Make("A");
     a.onAwake = [this, &t] { scene.Instantiate(t); };
     Make("B");
@@ -131,7 +131,9 @@ TEST_F(LifecycleTest, ActivationChangesSendOnEnableAndOnDisable) {
         {"parent off, component already off", [&] { po.SetActive(false); }, {"P.OnDisable"}},
         {"component on under an inactive parent", [&] { c.SetEnabled(true); }, {}},
         {"parent on", [&] { po.SetActive(true); }, {"P.OnEnable", "C.OnEnable"}},
-        {"moved under an inactive object", [&] { co.GetTransform().SetParent(&off.GetTransform()); }, {"C.OnDisable"}},
+        {"moved under an inactive object",
+         [&] { co.GetTransform().SetParent(&off.GetTransform()); },
+         {"C.OnDisable"}},
         {"that object turns on", [&] { off.SetActive(true); }, {"C.OnEnable"}},
     };
     for (const Step& step : steps) {
@@ -242,7 +244,8 @@ TEST_F(LifecycleTest, UnloadKeepsWhatIsKeptAcrossLoads) {
     scene.BeginPlay();
     Take();
     scene.Unload();
-    EXPECT_EQ(Take(), (Events{"gone child.OnDisable", "gone child.OnDestroy", "gone.OnDisable", "gone.OnDestroy"}));
+    EXPECT_EQ(Take(),
+              (Events{"gone child.OnDisable", "gone child.OnDestroy", "gone.OnDisable", "gone.OnDestroy"}));
     EXPECT_EQ(scene.ObjectCount(), 1u);
     EXPECT_NE(scene.Find("kept"), nullptr);
 }

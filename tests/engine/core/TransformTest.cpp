@@ -13,12 +13,13 @@ constexpr float EPS = 1e-4f;
 
 ::testing::AssertionResult Near(const glm::vec3& actual, const glm::vec3& expected) {
     if (glm::all(glm::epsilonEqual(actual, expected, EPS))) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") != ("
-                                         << expected.x << ", " << expected.y << ", " << expected.z << ")";
+    return ::testing::AssertionFailure()
+           << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") != (" << expected.x << ", "
+           << expected.y << ", " << expected.z << ")";
 }
 
 class TransformTest : public ::testing::Test {
-protected:
+  protected:
     Scene scene;
     Transform& parent = scene.CreateObject("parent").GetTransform();
     Transform& child = scene.CreateObject("child").GetTransform();
@@ -87,7 +88,10 @@ TEST(TransformYaw, PositiveYawTurnsForwardTowardsRight) {
         float degrees;
         glm::vec3 forward;
     };
-    const Case cases[] = {{0, {0, 0, 1}}, {90, {1, 0, 0}}, {-90, {-1, 0, 0}}, {180, {0, 0, -1}},
+    const Case cases[] = {{0, {0, 0, 1}},
+                          {90, {1, 0, 0}},
+                          {-90, {-1, 0, 0}},
+                          {180, {0, 0, -1}},
                           {45, {0.70710677f, 0, 0.70710677f}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.degrees);

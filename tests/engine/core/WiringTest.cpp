@@ -45,7 +45,8 @@ TEST(Wiring, AMissingProviderNamesTheMemberAndFillsNothing) {
     wiring.Require(s._spawner, "KVSurrogate._spawner");
     std::vector<std::string> errors;
     EXPECT_FALSE(wiring.Resolve(errors));
-    EXPECT_EQ(errors, (std::vector<std::string>{"no provider for member KVSurrogate._spawner (StageSpawner)"}));
+    EXPECT_EQ(errors,
+              (std::vector<std::string>{"no provider for member KVSurrogate._spawner (StageSpawner)"}));
     EXPECT_EQ(s.Manager, nullptr);
 }
 
@@ -71,13 +72,14 @@ TEST(Wiring, NamesCanBeGivenAndTemplatesKeepTheirArguments) {
     wiring.Require(s._spawner, "KVSurrogate._spawner", "Spawner of stages");
     std::vector<std::string> errors;
     wiring.Resolve(errors);
-    EXPECT_EQ(errors, (std::vector<std::string>{"no provider for member KVSurrogate._spawner (Spawner of stages)"}));
+    EXPECT_EQ(errors,
+              (std::vector<std::string>{"no provider for member KVSurrogate._spawner (Spawner of stages)"}));
     EXPECT_EQ(ReadableTypeName(typeid(game::Pool<game::StageSpawner>)), "Pool<game::StageSpawner>");
 }
 
 class Spawner : public Component {};
 class Holder : public Component {
-public:
+  public:
     Spawner* spawner = nullptr;
 };
 

@@ -56,7 +56,9 @@ struct EndCase {
     std::string errorGiven;
     std::string endSeen;
 };
-void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EndCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class EventStreamEndTest : public testing::TestWithParam<EndCase> {};
 

@@ -18,13 +18,13 @@ namespace {
 constexpr float FRAME = 1.0f / 60.0f;
 
 class Element : public Component {
-public:
+  public:
     int id = 0;
 };
 
 // Makes elements in the scene and records every hook it sees.
 class TestPool : public ObjectPool<Element> {
-public:
+  public:
     enum class Failure { None, ReturnsNull, Throws };
 
     TestPool(Scene& scene, ReactiveScheduler* scheduler) : ObjectPool(scheduler), _scene(scene) {}
@@ -33,7 +33,7 @@ public:
     int failAtCreation = -1;  // the creation (1-based) that fails, -1 for never
     std::vector<std::string> hooks;
 
-protected:
+  protected:
     Element* CreateInstance() override {
         ++_creations;
         if (_creations == failAtCreation) {
@@ -54,13 +54,13 @@ protected:
         ObjectPool::OnBeforeReturn(e);
     }
 
-private:
+  private:
     Scene& _scene;
     int _creations = 0;
 };
 
 class ObjectPoolTest : public testing::Test {
-protected:
+  protected:
     ObjectPoolTest() : loop(scene) {
         scheduler.Attach(loop);
         scene.BeginPlay();
@@ -130,7 +130,8 @@ TEST_F(ObjectPoolTest, RentWhoseCreationFailsGivesNullAndLogs) {
     pool.failAtCreation = 1;
     EXPECT_EQ(pool.Rent(), nullptr);
     EXPECT_EQ(pool.CreatedCount(), 0u);
-    EXPECT_TRUE(capture.Contains(LogLevel::Error, "ObjectPool: could not create an instance: template missing"));
+    EXPECT_TRUE(
+        capture.Contains(LogLevel::Error, "ObjectPool: could not create an instance: template missing"));
     EXPECT_NE(pool.Rent(), nullptr) << "the pool recovers on the next rent";
 }
 
@@ -140,18 +141,22 @@ struct PreloadCase {
     int batch;
     std::vector<size_t> idleAfterFrame;  // frames 1, 2, ...; the frame after the last one completes
 };
-void PrintTo(const PreloadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PreloadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PreloadTest : public ObjectPoolTest, public testing::WithParamInterface<PreloadCase> {};
 
 TEST_P(PreloadTest, MakesOneBatchPerFrameThenCompletesInTheNextStep) {
     const PreloadCase& c = GetParam();
     std::vector<std::string> events;
-    auto preload = pool.PreloadAsync(c.target, c.batch)
-                       .Subscribe([&](const Unit&) { events.push_back("next@" + std::to_string(scene.GetTime().frameCount)); },
-                                  [&](const std::string& e) {
-                                      events.push_back("end[" + e + "]@" + std::to_string(scene.GetTime().frameCount));
-                                  });
+    auto preload =
+        pool.PreloadAsync(c.target, c.batch)
+            .Subscribe(
+                [&](const Unit&) { events.push_back("next@" + std::to_string(scene.GetTime().frameCount)); },
+                [&](const std::string& e) {
+                    events.push_back("end[" + e + "]@" + std::to_string(scene.GetTime().frameCount));
+                });
     EXPECT_EQ(pool.CreatedCount(), 0u) << "nothing before the first frame";
 
     for (size_t frame = 0; frame < c.idleAfterFrame.size(); ++frame) {
@@ -180,7 +185,8 @@ TEST_F(ObjectPoolTest, EveryPreloadedInstanceIsReturnedAtOnceAndStartsIdle) {
     RunFrame();
     EXPECT_EQ(pool.hooks, (std::vector<std::string>{"create1", "return1", "create2", "return2"}));
     RunFrame();
-    for (int id = 1; id <= 3; ++id) EXPECT_FALSE(scene.Find("element" + std::to_string(id))->ActiveSelf()) << id;
+    for (int id = 1; id <= 3; ++id)
+        EXPECT_FALSE(scene.Find("element" + std::to_string(id))->ActiveSelf()) << id;
     EXPECT_EQ(pool.Rent()->id, 1);
 }
 
@@ -207,8 +213,9 @@ TEST_P(PreloadFailureTest, FailedCreationEndsWithAnErrorAndEmitsNothing) {
     pool.failure = GetParam();
     pool.failAtCreation = 8;  // in the second batch of six
     std::vector<std::string> events;
-    auto preload = pool.PreloadAsync(20, 6).Subscribe([&](const Unit&) { events.push_back("next"); },
-                                                      [&](const std::string& e) { events.push_back("end[" + e + "]"); });
+    auto preload =
+        pool.PreloadAsync(20, 6).Subscribe([&](const Unit&) { events.push_back("next"); },
+                                           [&](const std::string& e) { events.push_back("end[" + e + "]"); });
     for (int i = 0; i < 6; ++i) RunFrame();
     const std::string error =
         GetParam() == TestPool::Failure::Throws ? "template missing" : "CreateInstance returned no instance";
@@ -243,7 +250,8 @@ TEST_F(ObjectPoolTest, PreloadStartsOnSubscriptionNotOnCreation) {
 TEST_F(ObjectPoolTest, PreloadOfADestroyedPoolEndsWithAnError) {
     auto doomed = std::make_unique<TestPool>(scene, &scheduler);
     std::optional<std::string> end;
-    auto preload = doomed->PreloadAsync(20, 6).Subscribe([](const Unit&) {}, [&](const std::string& e) { end = e; });
+    auto preload =
+        doomed->PreloadAsync(20, 6).Subscribe([](const Unit&) {}, [&](const std::string& e) { end = e; });
     RunFrame();
     doomed.reset();
     RunFrame();
@@ -254,7 +262,8 @@ TEST_F(ObjectPoolTest, PreloadWithoutSchedulerFailsAtOnce) {
     LogCapture capture;
     TestPool unscheduled(scene, nullptr);
     std::optional<std::string> end;
-    auto preload = unscheduled.PreloadAsync(3, 1).Subscribe([](const Unit&) {}, [&](const std::string& e) { end = e; });
+    auto preload =
+        unscheduled.PreloadAsync(3, 1).Subscribe([](const Unit&) {}, [&](const std::string& e) { end = e; });
     EXPECT_EQ(end, "no scheduler");
     EXPECT_EQ(capture.Count(LogLevel::Error), 1);
 }

@@ -17,16 +17,16 @@ constexpr float FRAME = 1.0f / 60.0f;
 
 // Logs the components' Update so streams can be placed in the frame order.
 class UpdateProbe : public Component {
-public:
+  public:
     explicit UpdateProbe(std::vector<std::string>& log) : _log(log) {}
     void Update() override { _log.push_back("update"); }
 
-private:
+  private:
     std::vector<std::string>& _log;
 };
 
 class ReactiveSchedulerTest : public testing::Test {
-protected:
+  protected:
     ReactiveSchedulerTest() : loop(scene) {
         scheduler.Attach(loop);
         scene.SetService(&scheduler);
@@ -50,18 +50,21 @@ TEST_F(ReactiveSchedulerTest, EveryUpdateAndMainThreadQueueRunAfterUpdateOncePer
     scheduler.MainThread().Post([&] { log.push_back("posted"); });
 
     RunFrames(2);
-    EXPECT_EQ(log, (std::vector<std::string>{"update", "every", "posted", "routines", "update", "every", "routines"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"update", "every", "posted", "routines", "update", "every",
+                                             "routines"}));
 }
 
 // When a timer is subscribed and when it must fire, at 60 frames per second.
 struct TimerCase {
     const char* name;
     float seconds;
-    int subscribeFrame;        // 0: before the first frame
+    int subscribeFrame;         // 0: before the first frame
     FrameStage subscribeStage;  // where in that frame
     int fireFrame;
 };
-void PrintTo(const TimerCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TimerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TimerTest : public ReactiveSchedulerTest, public testing::WithParamInterface<TimerCase> {};
 

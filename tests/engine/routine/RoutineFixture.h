@@ -20,7 +20,7 @@ constexpr float FRAME_SECONDS = 1.0f / 60.0f;
 
 // Calls the fixture's per-frame action in its Update: routines started there start "in Update".
 class Driver : public Component {
-public:
+  public:
     std::function<void(int64_t frame)> onUpdate;
     std::string* stage = nullptr;
     void Update() override {
@@ -41,7 +41,7 @@ struct Probe {
 };
 
 class RoutineFixture : public ::testing::Test {
-public:
+  public:
     // Declared first so that they outlive the runner, whose destructor may still destroy frames.
     std::vector<std::string> events;
     std::string stage = "Setup";
@@ -57,9 +57,12 @@ public:
     RoutineFixture() {
         // Added before the runner attaches, so each stage is named before routines resume in it.
         const std::pair<FrameStage, const char*> stages[] = {
-            {FrameStage::Input, "Input"},           {FrameStage::FixedStep, "FixedStep"},
-            {FrameStage::AfterUpdate, "AfterUpdate"}, {FrameStage::Routines, "Routines"},
-            {FrameStage::Tweens, "Tweens"},         {FrameStage::Render, "Render"},
+            {FrameStage::Input, "Input"},
+            {FrameStage::FixedStep, "FixedStep"},
+            {FrameStage::AfterUpdate, "AfterUpdate"},
+            {FrameStage::Routines, "Routines"},
+            {FrameStage::Tweens, "Tweens"},
+            {FrameStage::Render, "Render"},
             {FrameStage::EndOfFrame, "EndOfFrame"},
         };
         for (auto [s, name] : stages) loop.Add(s, [this, name = std::string(name)](float) { stage = name; });

@@ -71,7 +71,9 @@ TEST_F(RoutineFixture, ARoutineThatStopsItselfGoesOnToItsNextWaitAndEndsThere) {
     EXPECT_EQ(events.size(), 1u);
 }
 
-Routine Instant() { co_return; }
+Routine Instant() {
+    co_return;
+}
 
 // A handle keeps pointing at its own routine only: once the slot serves another routine, the old
 // handle neither sees nor stops the new one.
@@ -107,7 +109,9 @@ struct OwnerCase {
     bool stops;
 };
 
-void PrintTo(const OwnerCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OwnerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RoutineOwnerTest : public RoutineFixture, public ::testing::WithParamInterface<OwnerCase> {};
 
@@ -132,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         OwnerCase{"ObjectDeactivated", [](RoutineFixture& t) { t.hostObject.SetActive(false); }, true},
         OwnerCase{"ParentDeactivated",
-                  [](RoutineFixture& t) { t.hostObject.GetTransform().Parent()->Object().SetActive(false); }, true},
+                  [](RoutineFixture& t) { t.hostObject.GetTransform().Parent()->Object().SetActive(false); },
+                  true},
         OwnerCase{"DeactivatedAndReactivated",
                   [](RoutineFixture& t) {
                       t.hostObject.SetActive(false);
@@ -141,10 +146,12 @@ INSTANTIATE_TEST_SUITE_P(
                   true},
         OwnerCase{"ObjectDestroyed", [](RoutineFixture& t) { t.scene.Destroy(t.hostObject); }, true},
         OwnerCase{"ParentDestroyed",
-                  [](RoutineFixture& t) { t.scene.Destroy(t.hostObject.GetTransform().Parent()->Object()); }, true},
+                  [](RoutineFixture& t) { t.scene.Destroy(t.hostObject.GetTransform().Parent()->Object()); },
+                  true},
         OwnerCase{"StopAllRoutines", [](RoutineFixture& t) { StopAllRoutines(t.host); }, true},
         OwnerCase{"ComponentDisabled", [](RoutineFixture& t) { t.host.SetEnabled(false); }, false},
-        OwnerCase{"OtherObjectDeactivated", [](RoutineFixture& t) { t.driver.Object().SetActive(false); }, false},
+        OwnerCase{"OtherObjectDeactivated", [](RoutineFixture& t) { t.driver.Object().SetActive(false); },
+                  false},
         OwnerCase{"OtherComponentStopped", [](RoutineFixture& t) { StopAllRoutines(t.driver); }, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -179,7 +186,8 @@ TEST_F(RoutineFixture, StartingOnAnInactiveOwnerIsRefusedWithAWarning) {
     RoutineHandle h = StartRoutine(host, Forever(this, Probe(&alive), "tick"));
     EXPECT_TRUE(h.IsDone());
     EXPECT_EQ(alive, 0);  // the unstarted frame is destroyed, not leaked
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Routine not started on host: its owner's object is inactive"));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Warning, "Routine not started on host: its owner's object is inactive"));
     RunUntilFrame(2);
     EXPECT_TRUE(events.empty());
 }

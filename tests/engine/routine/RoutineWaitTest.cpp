@@ -92,7 +92,9 @@ struct WaitCase {
     Events expected;  // started in the Update of frame 1
 };
 
-void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WaitCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RoutineWaitTest : public RoutineFixture, public ::testing::WithParamInterface<WaitCase> {};
 
@@ -108,13 +110,18 @@ INSTANTIATE_TEST_SUITE_P(
     Waits, RoutineWaitTest,
     ::testing::Values(
         WaitCase{"Frame", OneFrame, {"start@1:Update", "resumed@2:Routines"}},
-        WaitCase{"FrameRepeated", ThreeFrames,
+        WaitCase{"FrameRepeated",
+                 ThreeFrames,
                  {"start@1:Update", "frame@2:Routines", "frame@3:Routines", "frame@4:Routines"}},
-        WaitCase{"EndOfFrame", EndOfFrameTwice, {"start@1:Update", "first@1:EndOfFrame", "second@2:EndOfFrame"}},
-        WaitCase{"FrameAfterEndOfFrame", FrameFromEndOfFrame,
+        WaitCase{
+            "EndOfFrame", EndOfFrameTwice, {"start@1:Update", "first@1:EndOfFrame", "second@2:EndOfFrame"}},
+        WaitCase{"FrameAfterEndOfFrame",
+                 FrameFromEndOfFrame,
                  {"start@1:Update", "end@1:EndOfFrame", "next@2:Routines"}},
-        WaitCase{"EndOfFrameFromRoutines", EndOfFrameFromRoutines, {"routines@2:Routines", "end@2:EndOfFrame"}},
-        WaitCase{"EndOfFrameStartedAtEndOfFrame", StartsAnotherAtEndOfFrame,
+        WaitCase{
+            "EndOfFrameFromRoutines", EndOfFrameFromRoutines, {"routines@2:Routines", "end@2:EndOfFrame"}},
+        WaitCase{"EndOfFrameStartedAtEndOfFrame",
+                 StartsAnotherAtEndOfFrame,
                  {"outer@1:EndOfFrame", "inner start@1:EndOfFrame", "inner end@2:EndOfFrame"}},
         WaitCase{"HalfSecond", HalfSecond, {"start@1:Update", "resumed@31:Routines"}},
         WaitCase{"OneSecond", OneSecond, {"resumed@61:Routines"}},

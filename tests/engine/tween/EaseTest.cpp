@@ -47,7 +47,9 @@ struct EaseCase {
     float expected;
 };
 
-void PrintTo(const EaseCase& c, std::ostream* os) { *os << EaseName(c.ease) << " at " << c.t; }
+void PrintTo(const EaseCase& c, std::ostream* os) {
+    *os << EaseName(c.ease) << " at " << c.t;
+}
 
 class EaseValueTest : public testing::TestWithParam<EaseCase> {};
 
@@ -56,21 +58,19 @@ TEST_P(EaseValueTest, MatchesTheCurve) {
     EXPECT_NEAR(EaseValue(c.ease, c.t), c.expected, 1e-4f) << EaseName(c.ease) << " at " << c.t;
 }
 
-INSTANTIATE_TEST_SUITE_P(Curves, EaseValueTest,
-                         testing::Values(EaseCase{Ease::Linear, 0.3f, 0.3f}, EaseCase{Ease::InCubic, 0.5f, 0.125f},
-                                         EaseCase{Ease::OutCubic, 0.5f, 0.875f},
-                                         EaseCase{Ease::InOutCubic, 0.25f, 0.0625f},
-                                         EaseCase{Ease::InOutCubic, 0.75f, 0.9375f},
-                                         EaseCase{Ease::InOutSine, 0.5f, 0.5f},
-                                         EaseCase{Ease::InOutSine, 0.25f, 0.1464466f},
-                                         EaseCase{Ease::OutQuad, 0.5f, 0.75f}, EaseCase{Ease::InQuad, 0.5f, 0.25f},
-                                         // OutBack overshoots the end by about 10 % before settling.
-                                         EaseCase{Ease::OutBack, 0.5f, 1.0876975f},
-                                         EaseCase{Ease::OutBounce, 0.5f, 0.765625f}),
-                         [](const auto& info) {
-                             return std::string(EaseName(info.param.ease)) + "_" +
-                                    std::to_string(static_cast<int>(info.param.t * 100));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Curves, EaseValueTest,
+    testing::Values(EaseCase{Ease::Linear, 0.3f, 0.3f}, EaseCase{Ease::InCubic, 0.5f, 0.125f},
+                    EaseCase{Ease::OutCubic, 0.5f, 0.875f}, EaseCase{Ease::InOutCubic, 0.25f, 0.0625f},
+                    EaseCase{Ease::InOutCubic, 0.75f, 0.9375f}, EaseCase{Ease::InOutSine, 0.5f, 0.5f},
+                    EaseCase{Ease::InOutSine, 0.25f, 0.1464466f}, EaseCase{Ease::OutQuad, 0.5f, 0.75f},
+                    EaseCase{Ease::InQuad, 0.5f, 0.25f},
+                    // OutBack overshoots the end by about 10 % before settling.
+                    EaseCase{Ease::OutBack, 0.5f, 1.0876975f}, EaseCase{Ease::OutBounce, 0.5f, 0.765625f}),
+    [](const auto& info) {
+        return std::string(EaseName(info.param.ease)) + "_" +
+               std::to_string(static_cast<int>(info.param.t * 100));
+    });
 
 }  // namespace
 }  // namespace engine

@@ -14,7 +14,7 @@ namespace engine {
 namespace {
 
 class SequenceTest : public TweenFixture {
-protected:
+  protected:
     // Records "what@seconds", the time being the end of the frame in which it happened.
     std::function<void()> Mark(const std::string& what) {
         return [this, what] { events.push_back(what + "@" + Seconds(Now() + FRAME)); };
@@ -90,12 +90,12 @@ TEST_F(SequenceTest, NestedTweensReadTheirStartWhenReachedAndRewindOnRestart) {
 TEST_F(SequenceTest, YoyoPlaysTheTimelineBackAndFiresCallbacksBothWays) {
     Transform& t = MakeTransform();
     tweens.CreateSequence()
-                       .Append(Linear(LocalMoveX(t, 1.0f, 1.0f)))
-                       .Append(Linear(LocalMoveY(t, 1.0f, 1.0f)))
-                       .InsertCallback(0.5f, Mark("half"))
-                       .AppendCallback(Mark("end"))
-                       .SetLoops(2, LoopType::Yoyo)
-                       .OnComplete(Mark("done"));
+        .Append(Linear(LocalMoveX(t, 1.0f, 1.0f)))
+        .Append(Linear(LocalMoveY(t, 1.0f, 1.0f)))
+        .InsertCallback(0.5f, Mark("half"))
+        .AppendCallback(Mark("end"))
+        .SetLoops(2, LoopType::Yoyo)
+        .OnComplete(Mark("done"));
     Step(12);  // 1.5 s
     EXPECT_EQ(t.LocalPosition(), glm::vec3(1.0f, 0.5f, 0.0f));
     Step(8);  // 2.5 s: half a second back from the end
@@ -109,10 +109,8 @@ TEST_F(SequenceTest, YoyoPlaysTheTimelineBackAndFiresCallbacksBothWays) {
 
 TEST_F(SequenceTest, RestartLoopsFireCallbacksAtTimeZeroEveryLoop) {
     int starts = 0;
-    Sequence seq = tweens.CreateSequence()
-                       .AppendCallback([&] { ++starts; })
-                       .AppendInterval(0.25f)
-                       .SetLoops(3);
+    Sequence seq =
+        tweens.CreateSequence().AppendCallback([&] { ++starts; }).AppendInterval(0.25f).SetLoops(3);
     Step(1);
     EXPECT_EQ(starts, 1) << "the first update fires what sits at time 0";
     Step(5);
@@ -183,7 +181,8 @@ TEST_F(SequenceTest, CompleteRunsWhatIsLeftAndKillStopsEverything) {
 
 TEST_F(SequenceTest, PausingTheSequencePausesItsTweens) {
     float value = 0.0f;
-    Tween inner = tweens.To([&] { return value; }, [&](float v) { value = v; }, 1.0f, 1.0f).SetEase(Ease::Linear);
+    Tween inner =
+        tweens.To([&] { return value; }, [&](float v) { value = v; }, 1.0f, 1.0f).SetEase(Ease::Linear);
     Sequence seq = tweens.CreateSequence().Append(inner);
     Step(2);
     seq.Pause();
@@ -198,7 +197,8 @@ TEST_F(SequenceTest, PausingTheSequencePausesItsTweens) {
 TEST_F(SequenceTest, NestedTweensAreControlledThroughTheirSequence) {
     LogCapture capture;
     float value = 0.0f;
-    Tween inner = tweens.To([&] { return value; }, [&](float v) { value = v; }, 1.0f, 1.0f).SetEase(Ease::Linear);
+    Tween inner =
+        tweens.To([&] { return value; }, [&](float v) { value = v; }, 1.0f, 1.0f).SetEase(Ease::Linear);
     tweens.CreateSequence().Append(inner);
     Step(2);
     inner.Kill();

@@ -10,7 +10,7 @@
 namespace engine {
 
 class TweenFixture : public testing::Test {
-protected:
+  protected:
     static constexpr float FRAME = 0.125f;
 
     TweenFixture() : loop(scene) {

@@ -26,7 +26,9 @@ struct TargetCase {
     float start;
     float end;
 };
-void PrintTo(const TargetCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TargetCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const TargetCase TARGETS[] = {
     {"Float",
@@ -56,7 +58,8 @@ const TargetCase TARGETS[] = {
      [](TweenManager& m, Scene&, std::function<float()>& read) {
          auto value = std::make_shared<glm::vec4>(0.2f, 0.4f, 0.6f, 1.0f);
          read = [value] { return value->a; };
-         return m.ToAlpha([value] { return *value; }, [value](const glm::vec4& v) { *value = v; }, 0.0f, 1.0f);
+         return m.ToAlpha([value] { return *value; }, [value](const glm::vec4& v) { *value = v; }, 0.0f,
+                          1.0f);
      },
      1.0f, 0.0f},
     {"LocalMove",
@@ -116,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(Targets, TweenTargetTest, testing::ValuesIn(TARGETS),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TweenTest, EaseShapesTheValueBetweenExactEnds) {
-    for (Ease ease : {Ease::InCubic, Ease::OutCubic, Ease::InOutCubic, Ease::InOutSine, Ease::OutQuad, Ease::OutBack}) {
+    for (Ease ease :
+         {Ease::InCubic, Ease::OutCubic, Ease::InOutCubic, Ease::InOutSine, Ease::OutQuad, Ease::OutBack}) {
         SCOPED_TRACE(EaseName(ease));
         float value = 0.3f;
         Tween t = tweens.To([&] { return value; }, [&](float v) { value = v; }, 1.9f, 1.0f).SetEase(ease);
@@ -164,7 +168,9 @@ struct LoopCase {
     std::vector<float> values;  // after each quarter-second frame pair, for a 0 -> 1 tween of 1 s
     bool activeAfter;
 };
-void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LoopCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TweenLoopTest : public TweenFixture, public testing::WithParamInterface<LoopCase> {};
 
@@ -188,17 +194,29 @@ TEST_P(TweenLoopTest, LoopsFollowTheirType) {
 
 INSTANTIATE_TEST_SUITE_P(
     Loops, TweenLoopTest,
-    testing::Values(LoopCase{"YoyoThree", 3, LoopType::Yoyo,
-                             {0.25f, 0.5f, 0.75f, 1.0f, 0.75f, 0.5f, 0.25f, 0.0f, 0.25f, 0.5f, 0.75f, 1.0f, 1.0f},
-                             false},
-                    LoopCase{"YoyoTwoEndsAtStart", 2, LoopType::Yoyo,
-                             {0.25f, 0.5f, 0.75f, 1.0f, 0.75f, 0.5f, 0.25f, 0.0f}, false},
-                    LoopCase{"RestartTwo", 2, LoopType::Restart,
-                             {0.25f, 0.5f, 0.75f, 0.0f, 0.25f, 0.5f, 0.75f, 1.0f}, false},
-                    LoopCase{"Incremental", 2, LoopType::Incremental,
-                             {0.25f, 0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 1.75f, 2.0f}, false},
-                    LoopCase{"InfiniteYoyo", -1, LoopType::Yoyo,
-                             {0.25f, 0.5f, 0.75f, 1.0f, 0.75f, 0.5f, 0.25f, 0.0f, 0.25f}, true}),
+    testing::Values(
+        LoopCase{"YoyoThree",
+                 3,
+                 LoopType::Yoyo,
+                 {0.25f, 0.5f, 0.75f, 1.0f, 0.75f, 0.5f, 0.25f, 0.0f, 0.25f, 0.5f, 0.75f, 1.0f, 1.0f},
+                 false},
+        LoopCase{"YoyoTwoEndsAtStart",
+                 2,
+                 LoopType::Yoyo,
+                 {0.25f, 0.5f, 0.75f, 1.0f, 0.75f, 0.5f, 0.25f, 0.0f},
+                 false},
+        LoopCase{
+            "RestartTwo", 2, LoopType::Restart, {0.25f, 0.5f, 0.75f, 0.0f, 0.25f, 0.5f, 0.75f, 1.0f}, false},
+        LoopCase{"Incremental",
+                 2,
+                 LoopType::Incremental,
+                 {0.25f, 0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 1.75f, 2.0f},
+                 false},
+        LoopCase{"InfiniteYoyo",
+                 -1,
+                 LoopType::Yoyo,
+                 {0.25f, 0.5f, 0.75f, 1.0f, 0.75f, 0.5f, 0.25f, 0.0f, 0.25f},
+                 true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TweenTest, RelativeMovesByTheGivenAmountFromWhereItStarts) {
@@ -293,7 +311,9 @@ TEST_F(TweenTest, KillLeavesTheValueAndSkipsOnComplete) {
 TEST_F(TweenTest, KillWithCompleteRunsOnComplete) {
     float value = 0.0f;
     int completed = 0;
-    auto t = tweens.To([&] { return value; }, [&](float v) { value = v; }, 1.0f, 1.0f).OnComplete([&] { ++completed; });
+    auto t = tweens.To([&] { return value; }, [&](float v) { value = v; }, 1.0f, 1.0f).OnComplete([&] {
+        ++completed;
+    });
     t.Kill(true);
     EXPECT_EQ(value, 1.0f);
     EXPECT_EQ(completed, 1);
@@ -401,7 +421,7 @@ TEST_F(TweenTest, PunchCompletedEarlyStillEndsOnItsStart) {
 TEST_F(TweenTest, AlphaTweenKeepsColourChangesMadeMeanwhile) {
     glm::vec4 colour(1.0f, 1.0f, 1.0f, 0.0f);
     tweens.ToAlpha([&] { return colour; }, [&](const glm::vec4& c) { colour = c; }, 1.0f, 0.5f)
-                    .SetEase(Ease::Linear);
+        .SetEase(Ease::Linear);
     Step(2);
     colour.r = 0.25f;  // someone else recolours it halfway
     Step(2);
@@ -423,7 +443,8 @@ TEST_F(TweenTest, SettingsAfterTheStartAreRefused) {
 
 TEST_F(TweenTest, BadInputGivesAnInertHandle) {
     LogCapture capture;
-    Tween t = tweens.To(std::function<float()>(), [](float) {}, 1.0f, 1.0f);
+    Tween t = tweens.To(
+        std::function<float()>(), [](float) {}, 1.0f, 1.0f);
     EXPECT_FALSE(t.IsActive());
     t.SetEase(Ease::Linear).SetLoops(2).OnComplete([] {});
     t.Complete();
@@ -433,7 +454,8 @@ TEST_F(TweenTest, BadInputGivesAnInertHandle) {
     Scene bare;  // no TweenManager service
     Transform& orphan = bare.CreateObject("orphan").GetTransform();
     EXPECT_FALSE(LocalMove(orphan, glm::vec3(1.0f), 1.0f).IsActive());
-    EXPECT_TRUE(capture.Contains(LogLevel::Error, "No TweenManager in the scene; the tween of orphan is ignored"));
+    EXPECT_TRUE(
+        capture.Contains(LogLevel::Error, "No TweenManager in the scene; the tween of orphan is ignored"));
 }
 
 TEST_F(TweenTest, ThrowingCallbackKillsOnlyItsTween) {
@@ -458,12 +480,16 @@ TEST(TweenCapacityTest, PastCapacityTheManagerGrowsWithAWarningAndKeepsWorking) 
 
     std::vector<float> values(30, 0.0f);
     std::vector<Tween> handles;
-    for (float& v : values) handles.push_back(tiny.To([&v] { return v; }, [&v](float x) { v = x; }, 1.0f, 0.5f));
+    for (float& v : values)
+        handles.push_back(tiny.To([&v] { return v; }, [&v](float x) { v = x; }, 1.0f, 0.5f));
     Sequence first = tiny.CreateSequence();
     Sequence second = tiny.CreateSequence();
-    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "TweenManager: tween capacity of 4 reached, growing to 20"));
-    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "TweenManager: tween capacity of 20 reached, growing to 40"));
-    EXPECT_TRUE(capture.Contains(LogLevel::Warning, "TweenManager: sequence capacity of 1 reached, growing to 17"));
+    EXPECT_TRUE(
+        capture.Contains(LogLevel::Warning, "TweenManager: tween capacity of 4 reached, growing to 20"));
+    EXPECT_TRUE(
+        capture.Contains(LogLevel::Warning, "TweenManager: tween capacity of 20 reached, growing to 40"));
+    EXPECT_TRUE(
+        capture.Contains(LogLevel::Warning, "TweenManager: sequence capacity of 1 reached, growing to 17"));
     EXPECT_EQ(capture.Count(LogLevel::Warning), 3) << "growth is in steps, not one warning per tween";
     EXPECT_EQ(tiny.ActiveTweens(), values.size());
     EXPECT_TRUE(first.IsActive());

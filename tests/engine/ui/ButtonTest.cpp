@@ -7,7 +7,7 @@ namespace engine::testing {
 namespace {
 
 class ButtonClicks : public UiFixture {
-public:
+  public:
     ButtonClicks() {
         canvas = &MakeCanvas("ResultUI");
         replay = &MakeButton("Replay", *canvas, {540, 1400}, {400, 160});
@@ -130,7 +130,7 @@ TEST_F(ButtonClicks, AHandlerMayHideItsOwnScreen) {
 }
 
 class StartArea : public UiFixture {
-protected:
+  protected:
     StartArea() {
         SceneObject& canvas = MakeCanvas("StartUI");
         trigger = &Element("StartGame", canvas, RectLayout::Stretch()).AddComponent<EventTrigger>();
@@ -144,7 +144,8 @@ TEST_F(StartArea, PointerDownFiresOnTheDownAndUpOnTheRelease) {
     Subscription down = trigger->OnPointerDown().Subscribe([&](const PointerEventData& e) {
         seen.push_back("down " + std::to_string(static_cast<int>(e.position.x)));
     });
-    Subscription up = trigger->OnPointerUp().Subscribe([&](const PointerEventData&) { seen.push_back("up"); });
+    Subscription up =
+        trigger->OnPointerUp().Subscribe([&](const PointerEventData&) { seen.push_back("up"); });
     ui.PointerDown(ui.ToPixels({300, 900}));
     EXPECT_EQ(seen, std::vector<std::string>{"down 300"});
     ui.PointerUp(ui.ToPixels({300, 900}));

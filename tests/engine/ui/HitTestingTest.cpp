@@ -9,7 +9,7 @@ namespace {
 // A start screen: a full-screen start area, a ranking button over it, a greyed-out send button, a
 // hidden continue button, and a label lying over the ranking button.
 class StartScreen : public UiFixture {
-protected:
+  protected:
     StartScreen() {
         SceneObject& canvas = MakeCanvas("StartUI");
         SceneObject& area = Element("StartArea", canvas, RectLayout::Stretch());
@@ -38,8 +38,7 @@ TEST_F(StartScreen, PressGoesToTheTopMostHandlerUnderIt) {
         {{120, 160}, "Ranking"},    // the ranking button's corner
         {{600, 200}, nullptr},      // a non-interactable button swallows the press
         {{900, 200}, "StartArea"},  // an inactive button is not there at all
-        {{540, 1500}, "StartArea"},
-        {{1079, 1919}, "StartArea"},
+        {{540, 1500}, "StartArea"}, {{1079, 1919}, "StartArea"},
     };
     for (const Case& c : cases) {
         SceneObject* got = ui.PressAt(c.at.x, c.at.y);

@@ -30,7 +30,8 @@ TEST(RectLayoutTest, AnchorsPivotAndSizePlaceTheElementInItsParent) {
     topStrip.sizeDelta = {-100, 300};
     const Case cases[] = {
         {"centred", RectLayout::Fixed({0.5f, 0.5f}, {0, 0}, {200, 100}), {{500, 1150}, {700, 1250}}},
-        {"bottom-right corner, pivot on the corner", RectLayout::Fixed({1, 1}, {-10, -20}, {200, 100}, {1, 1}),
+        {"bottom-right corner, pivot on the corner",
+         RectLayout::Fixed({1, 1}, {-10, -20}, {200, 100}, {1, 1}),
          {{890, 2080}, {1090, 2180}}},
         {"stretch with inset", RectLayout::Stretch(25), {{125, 225}, {1075, 2175}}},
         {"top strip", topStrip, {{150, 250}, {1050, 550}}},
@@ -70,7 +71,7 @@ TEST(CanvasScalerTest, ScaleFollowsTheMatchMode) {
 }
 
 class ScreenAcrossWindows : public UiFixture {
-protected:
+  protected:
     ScreenAcrossWindows() {
         BuildSampleScreen(scene);
         Play();
@@ -83,15 +84,17 @@ TEST_F(ScreenAcrossWindows, EveryElementStaysInsideTheWindowAndTextStaysReadable
         {1080, 1920}, {540, 960},   // 9:16
         {1536, 2048}, {768, 1024},  // 3:4 tablets
     };
-    const char* elements[] = {"Background", "Score", "BestLabel", "Coins", "CoinIcon", "Panel", "ReplayButton"};
+    const char* elements[] = {"Background", "Score", "BestLabel",   "Coins",
+                              "CoinIcon",   "Panel", "ReplayButton"};
     for (glm::vec2 window : windows) {
         ui.SetWindowSize(window);
         const UiRect screen{glm::vec2(0.0f), window};
         for (const char* name : elements) {
             const UiRect rect = ui.PixelRect(*scene.Find(name));
             EXPECT_FALSE(rect.Empty()) << name << " at " << window.x << "x" << window.y;
-            EXPECT_TRUE(rect.Inside(screen)) << name << " at " << window.x << "x" << window.y << ": " << rect.min.x
-                                             << "," << rect.min.y << " " << rect.max.x << "," << rect.max.y;
+            EXPECT_TRUE(rect.Inside(screen))
+                << name << " at " << window.x << "x" << window.y << ": " << rect.min.x << "," << rect.min.y
+                << " " << rect.max.x << "," << rect.max.y;
         }
         RecordingPainter painter(window);
         ui.Draw(painter);

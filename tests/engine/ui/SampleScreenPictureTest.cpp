@@ -32,7 +32,7 @@ struct Rgb {
 };
 
 class SampleScreenPicture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) GTEST_SKIP() << "no display (run under xvfb-run -a)";
@@ -42,8 +42,8 @@ protected:
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        window = SDL_CreateWindow("ui picture", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, WIDTH, HEIGHT,
-                                  SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+        window = SDL_CreateWindow("ui picture", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, WIDTH,
+                                  HEIGHT, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
         if (!window) GTEST_SKIP() << "window: " << SDL_GetError();
         context = SDL_GL_CreateContext(window);
         if (!context) GTEST_SKIP() << "GL context: " << SDL_GetError();
@@ -118,11 +118,14 @@ TEST_F(SampleScreenPicture, DrawsScoreLabelAndButton) {
     EXPECT_TRUE(Near(At(4, 4), SAMPLE_BACKGROUND));
     EXPECT_TRUE(Near(At(WIDTH - 4, HEIGHT - 4), SAMPLE_BACKGROUND));
     const UiRect button = ui.PixelRect(*scene.Find("ReplayButton"));
-    EXPECT_TRUE(Near(At(static_cast<int>(button.min.x) + 12, static_cast<int>(button.Center().y)), SAMPLE_BUTTON));
+    EXPECT_TRUE(
+        Near(At(static_cast<int>(button.min.x) + 12, static_cast<int>(button.Center().y)), SAMPLE_BUTTON));
     const UiRect panel = ui.PixelRect(*scene.Find("Panel"));
-    EXPECT_TRUE(Near(At(static_cast<int>(panel.Center().x), static_cast<int>(panel.Center().y)), SAMPLE_PANEL));
+    EXPECT_TRUE(
+        Near(At(static_cast<int>(panel.Center().x), static_cast<int>(panel.Center().y)), SAMPLE_PANEL));
     // Rounded corners: the panel's very corner shows the background.
-    EXPECT_TRUE(Near(At(static_cast<int>(panel.min.x) + 1, static_cast<int>(panel.min.y) + 1), SAMPLE_BACKGROUND));
+    EXPECT_TRUE(
+        Near(At(static_cast<int>(panel.min.x) + 1, static_cast<int>(panel.min.y) + 1), SAMPLE_BACKGROUND));
     // White glyphs: the big score and the button's word.
     EXPECT_GT(BrightPixelsIn(ui.PixelRect(*scene.Find("Score"))), 2000);
     EXPECT_GT(BrightPixelsIn(button), 300);
@@ -132,7 +135,8 @@ TEST_F(SampleScreenPicture, TheFocusedNameFieldIsEditedThroughImGui) {
     Scene scene;
     UiSystem ui(scene);
     SceneObject& canvas = BuildSampleScreen(scene);
-    SceneObject& object = SampleChild(scene, "NameInput", canvas, RectLayout::Fixed({0.5f, 0.5f}, {0, 80}, {800, 140}));
+    SceneObject& object =
+        SampleChild(scene, "NameInput", canvas, RectLayout::Fixed({0.5f, 0.5f}, {0, 80}, {800, 140}));
     object.AddComponent<Image>(glm::vec4(1.0f), ImageShape::Rectangle, 24.0f);
     InputField& field = object.AddComponent<InputField>("Your name", 8, InputFieldStyle{});
     std::vector<std::string> ended;
@@ -156,7 +160,8 @@ TEST_F(SampleScreenPicture, TheFocusedNameFieldIsEditedThroughImGui) {
     const UiRect rect = ui.PixelRect(object);
     int dark = 0;  // the typed text: dark glyphs on the white field
     for (int y = static_cast<int>(rect.min.y); y < static_cast<int>(rect.max.y); ++y)
-        for (int x = static_cast<int>(rect.min.x); x < static_cast<int>(rect.max.x); ++x) dark += At(x, y).r < 80;
+        for (int x = static_cast<int>(rect.min.x); x < static_cast<int>(rect.max.x); ++x)
+            dark += At(x, y).r < 80;
     EXPECT_GT(dark, 200);
 
     SDL_Event enter{};

@@ -9,7 +9,7 @@ namespace {
 
 // Viewport 800 x 600 at 140..940 x 600..1200; rows 200 tall with 20 spacing and 10 padding on top.
 class RankingList : public UiFixture {
-protected:
+  protected:
     RankingList() {
         SceneObject& board = MakeCanvas("RankingCanvas");
         viewport = &Element("Viewport", board, RectLayout::Fixed({0.5f, 0}, {0, 600}, {800, 600}, {0.5f, 0}));

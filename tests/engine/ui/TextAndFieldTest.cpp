@@ -7,7 +7,7 @@ namespace engine::testing {
 namespace {
 
 class Labels : public UiFixture {
-protected:
+  protected:
     Labels() {
         screen = &MakeCanvas("StartUI");
         best = &Element("BestScore", *screen, RectLayout::Fixed({0.5f, 0}, {0, 400}, {800, 120}))
@@ -92,7 +92,7 @@ TEST(CodePointTest, LimitsCountCharactersNotBytes) {
         const char* kept;
     };
     const Case cases[] = {
-        {"abcdef", 4, "abcd"},   {"abc", 4, "abc"},     {"abc", 0, "abc"},
+        {"abcdef", 4, "abcd"},       {"abc", 4, "abc"},    {"abc", 0, "abc"},
         {"あいうえお", 3, "あいう"}, {"aé日x", 3, "aé日"}, {"", 2, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(TruncateToCodePoints(c.text, c.limit), c.kept) << c.text;
@@ -100,14 +100,15 @@ TEST(CodePointTest, LimitsCountCharactersNotBytes) {
 }
 
 class NameField : public UiFixture {
-protected:
+  protected:
     NameField() {
         SceneObject& board = MakeCanvas("RankingCanvas", 10);
         SceneObject& object = Element("NameInput", board, RectLayout::Fixed({0.5f, 0}, {0, 600}, {800, 120}));
         object.AddComponent<Image>(glm::vec4(1.0f), ImageShape::Rectangle, 20.0f);
         field = &object.AddComponent<InputField>("Your name", 8);
         send = &MakeButton("Send", board, {540, 900}, {400, 140});
-        subscriptions.push_back(field->OnEndEdit().Subscribe([this](const std::string& t) { ended.push_back(t); }));
+        subscriptions.push_back(
+            field->OnEndEdit().Subscribe([this](const std::string& t) { ended.push_back(t); }));
         Play();
     }
     InputField* field;

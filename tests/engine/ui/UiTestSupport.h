@@ -18,7 +18,7 @@
 namespace engine::testing {
 
 class RecordingPainter : public UiPainter {
-public:
+  public:
     enum class Kind { Rect, Ellipse, Convex, Text };
     struct Op {
         Kind kind;
@@ -64,13 +64,15 @@ public:
 
     std::vector<Op> ops;
 
-private:
-    void Add(Kind kind, const UiRect& bounds, glm::vec4 color) { ops.push_back({kind, bounds, _clips.back(), color, {}, 0, false}); }
+  private:
+    void Add(Kind kind, const UiRect& bounds, glm::vec4 color) {
+        ops.push_back({kind, bounds, _clips.back(), color, {}, 0, false});
+    }
     std::vector<UiRect> _clips;
 };
 
 class UiFixture : public ::testing::Test {
-protected:
+  protected:
     UiFixture() : ui(scene) {}
 
     SceneObject& MakeCanvas(const std::string& name, int sortOrder = 0) {

@@ -42,8 +42,17 @@ struct SpawnCase {
 
 TEST_F(CameraControllerTest, ASpawnedStageIsFramedFromBackAlongItsDirectionAtTheCameraHeight) {
     const SpawnCase cases[] = {
-        {"right", 6, {10, 0, 4}, {1, 0, 0}, {6, 10, 4}, "NextSpawn:(10.0, 0.0, 4.0),cameraPos:(6.0, 10.0, 4.0)"},
-        {"forward, tile height", 9, {3, -5.5f, 20}, {0, 0, 1}, {3, 10, 14},
+        {"right",
+         6,
+         {10, 0, 4},
+         {1, 0, 0},
+         {6, 10, 4},
+         "NextSpawn:(10.0, 0.0, 4.0),cameraPos:(6.0, 10.0, 4.0)"},
+        {"forward, tile height",
+         9,
+         {3, -5.5f, 20},
+         {0, 0, 1},
+         {3, 10, 14},
          "NextSpawn:(3.0, -5.5, 20.0),cameraPos:(3.0, 10.0, 14.0)"},
     };
     Settle();

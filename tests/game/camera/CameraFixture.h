@@ -35,7 +35,8 @@ namespace game::test {
 constexpr float CAMERA_FRAME_SECONDS = 1.0f / 60.0f;
 
 // A stage as the camera sees it: its tile count, far end and direction.
-inline StageData CameraStage(int tiles, const glm::vec3& nextSpawnPosition, const glm::vec3& nextRoadDirection) {
+inline StageData CameraStage(int tiles, const glm::vec3& nextSpawnPosition,
+                             const glm::vec3& nextRoadDirection) {
     StageData stage;
     stage.Ground = MakeSharedArray(std::vector<GroundParams>(static_cast<size_t>(tiles)));
     stage.NextSpawnPosition = nextSpawnPosition;
@@ -56,7 +57,7 @@ struct OffSceneRun {
 };
 
 class CameraFixture : public ::testing::Test, public OffSceneRun {
-protected:
+  protected:
     static constexpr glm::vec3 START{2.0f, 10.0f, -8.0f};
     static constexpr float REST_SIZE = 5.0f;
 

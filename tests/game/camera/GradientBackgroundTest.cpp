@@ -21,13 +21,17 @@ namespace game::test {
 namespace {
 
 // Colour i of a list: distinct per entry and per list.
-glm::vec4 Top(int i) { return {0.1f * static_cast<float>(i), 0.0f, 0.0f, 1.0f}; }
-glm::vec4 Bottom(int i) { return {0.0f, 0.1f * static_cast<float>(i), 0.0f, 1.0f}; }
+glm::vec4 Top(int i) {
+    return {0.1f * static_cast<float>(i), 0.0f, 0.0f, 1.0f};
+}
+glm::vec4 Bottom(int i) {
+    return {0.0f, 0.1f * static_cast<float>(i), 0.0f, 1.0f};
+}
 
 // The backdrop on a playing scene, following a run controller outside it whose generator owns the
 // distribution's StageArriveMax stream.
 class Backdrop {
-public:
+  public:
     explicit Backdrop(int gradients, uint64_t seed = 7) : scene(seed), loop(scene) {
         surrogate.Manager = &flags;
         surrogate.Generator = std::make_unique<StageGenerator>(TestGeneratorSettings(), scene.GetRandom());
@@ -49,7 +53,9 @@ public:
         const engine::Material* m = renderer->GetMaterial();
         for (size_t i = 0; i < backdrop->TopColors.size(); ++i)
             if (m->GetColor(engine::Material::COLOR) == Top(static_cast<int>(i)))
-                return m->GetColor(engine::Material::COLOR2) == Bottom(static_cast<int>(i)) ? static_cast<int>(i) : -1;
+                return m->GetColor(engine::Material::COLOR2) == Bottom(static_cast<int>(i))
+                           ? static_cast<int>(i)
+                           : -1;
         return -1;
     }
     // A run ends and the player replays.

@@ -16,7 +16,7 @@ struct WalletController {
 };
 
 class CoinManagerTest : public ::testing::Test, public WalletController, public GameServices {
-protected:
+  protected:
     CoinManager& coins = scene.CreateObject("coins").AddComponent<CoinManager>();
 
     void Begin() {

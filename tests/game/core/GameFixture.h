@@ -39,7 +39,7 @@ inline GeneratorSettingParams TestGeneratorSettings() {
 }
 
 class GameServices {
-public:
+  public:
     engine::LogCapture log;
     TraceCollector trace;
     engine::Prefs prefs;  // in memory

@@ -73,8 +73,10 @@ TEST(TextFormTest, RecordsReadAsTheLogsExpect) {
 }
 
 TEST(EnumNameTest, EveryValueHasItsNameAndStrangersTheirNumber) {
-    const std::pair<WallType, const char*> walls[] = {
-        {WallType::Normal, "Normal"}, {WallType::Color, "Color"}, {WallType::Broken, "Broken"}, {WallType::Gate, "Gate"}};
+    const std::pair<WallType, const char*> walls[] = {{WallType::Normal, "Normal"},
+                                                      {WallType::Color, "Color"},
+                                                      {WallType::Broken, "Broken"},
+                                                      {WallType::Gate, "Gate"}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(static_cast<int>(walls[i].first), i);
         EXPECT_EQ(WallTypeName(walls[i].first), walls[i].second);
@@ -106,7 +108,11 @@ TEST(GeneratorSettingProblemTest, NamesTheFieldThatStopsGeneration) {
     };
     const Case cases[] = {
         {[](GeneratorSettingParams&) {}, nullptr},
-        {[](GeneratorSettingParams& p) { p.LevelOfStage = 2; p.MaxRoad = 1; }, nullptr},
+        {[](GeneratorSettingParams& p) {
+             p.LevelOfStage = 2;
+             p.MaxRoad = 1;
+         },
+         nullptr},
         {[](GeneratorSettingParams& p) { p.maxProbability = 3.0f; }, nullptr},  // clamped, not refused
         {[](GeneratorSettingParams& p) { p.LevelOfStage = 1; }, "LevelOfStage"},
         {[](GeneratorSettingParams& p) { p.LevelOfStage = 5; }, "LevelOfStage"},
@@ -114,7 +120,8 @@ TEST(GeneratorSettingProblemTest, NamesTheFieldThatStopsGeneration) {
         {[](GeneratorSettingParams& p) { p.maxProbability = std::numeric_limits<float>::quiet_NaN(); },
          "maxProbability"},
         {[](GeneratorSettingParams& p) { p.ColorWallColors.resize(1); }, "ColorWallColors"},
-        {[](GeneratorSettingParams& p) { p.FixWallSpawnType = static_cast<WallType>(4); }, "FixWallSpawnType"},
+        {[](GeneratorSettingParams& p) { p.FixWallSpawnType = static_cast<WallType>(4); },
+         "FixWallSpawnType"},
     };
     for (const Case& c : cases) {
         GeneratorSettingParams p = valid();

@@ -186,8 +186,8 @@ TEST_F(RunControllerTest, ContactsAreClassifiedByTag) {
         KVTypes expected;
     };
     for (const Case& c : {Case{"C", KVTypes::Coin}, Case{"G", KVTypes::Ground}, Case{"W", KVTypes::Wall},
-                          Case{"GT", KVTypes::None}, Case{"P", KVTypes::None}, Case{"OutOfArea", KVTypes::None},
-                          Case{"", KVTypes::None}}) {
+                          Case{"GT", KVTypes::None}, Case{"P", KVTypes::None},
+                          Case{"OutOfArea", KVTypes::None}, Case{"", KVTypes::None}}) {
         engine::SceneObject& other = scene.CreateObject("other");
         other.SetTag(c.tag);
         EXPECT_EQ(surrogate.PlayerHitSomething(other), c.expected) << c.tag;
@@ -240,7 +240,8 @@ TEST_F(RunControllerTest, ReportsArePublishedAndTraced) {
     std::vector<int> coinsSeen;
     std::vector<int> combos;
     auto c = surrogate.PlayerGetCoin.Subscribe([&](const int& v) { coinsSeen.push_back(v); });
-    auto a = surrogate.PlayerArrivedNextRoad.Subscribe([&](const PlayerArrive& v) { combos.push_back(v.combo); });
+    auto a =
+        surrogate.PlayerArrivedNextRoad.Subscribe([&](const PlayerArrive& v) { combos.push_back(v.combo); });
     surrogate.PlayerGotCoin(2);
     surrogate.PlayerArriveNextRoad(PlayerArrive(3, 1, 7.5f, {1, 0, 2}));
     EXPECT_EQ(coinsSeen, (std::vector<int>{2}));

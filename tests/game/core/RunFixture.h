@@ -20,13 +20,13 @@
 #include "game/sound/SoundComponent.h"
 #include "game/sound/SoundManager.h"
 #include "tests/game/core/GameFixture.h"
-#include "tests/game/spawning/SpawnerFixture.h"
 #include "tests/game/core/RunWiring.h"
+#include "tests/game/spawning/SpawnerFixture.h"
 
 namespace game::test {
 
 class RunFixture : public ::testing::Test, public StageTemplates, public GameServices {
-public:
+  public:
     static constexpr int PRELOAD_FRAMES = 5;
     static constexpr int FIRST_STAGE_FRAMES = 7;  // six tiles one per frame, then the wall
 
@@ -56,7 +56,7 @@ public:
     KVGamePhase Phase() const { return flags.GamePhase.Value(); }
     size_t Traced(std::string_view name) const { return trace.Named(name).size(); }
 
-private:
+  private:
     Player& AddPlayer() {
         engine::SceneObject& ball = scene.CreateObject("Player");
         ball.SetTag(std::string(KVTags::PlayerTag));

@@ -11,9 +11,8 @@
 namespace game {
 namespace {
 
-
 class ScoreManagerTest : public ::testing::Test {
-protected:
+  protected:
     void Begin() {
         scene.SetService(&prefs);
         scene.SetService<GameTrace>(&trace);

@@ -11,7 +11,7 @@
 namespace game::test {
 
 class TraceCollector : public GameTrace {
-public:
+  public:
     struct Event {
         std::string name;
         nlohmann::json fields;

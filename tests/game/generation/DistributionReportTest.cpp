@@ -25,8 +25,8 @@ ToolRun RunTool(std::vector<std::string_view> args) {
 }
 
 TEST(DistributionReportTest, WorkedExampleCircularComesOutExactly) {
-    const ToolRun run = RunTool({"distribution", "--max-road", "6", "--levels", "4", "--max-probability", "0.9",
-                             "--circular", "--transits", "8"});
+    const ToolRun run = RunTool({"distribution", "--max-road", "6", "--levels", "4", "--max-probability",
+                                 "0.9", "--circular", "--transits", "8"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out,
@@ -48,8 +48,10 @@ TEST(DistributionReportTest, WorkedExampleWithoutCircularAcceptsNameEqualsValue)
     std::istringstream in(run.out);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     ASSERT_EQ(lines.size(), 8u);
-    EXPECT_EQ(lines[6], "{\"transit\":7,\"level\":4,\"totalCount\":7,\"weights\":[0.00055,0.00495,0.0495,0.495]}");
-    EXPECT_EQ(lines[7], "{\"transit\":8,\"level\":4,\"totalCount\":8,\"weights\":[0.0001,0.0009,0.009,0.09]}");
+    EXPECT_EQ(lines[6],
+              "{\"transit\":7,\"level\":4,\"totalCount\":7,\"weights\":[0.00055,0.00495,0.0495,0.495]}");
+    EXPECT_EQ(lines[7],
+              "{\"transit\":8,\"level\":4,\"totalCount\":8,\"weights\":[0.0001,0.0009,0.009,0.09]}");
 }
 
 TEST(DistributionReportTest, BadOrMissingValuesExitWithTwoAndOneLine) {

@@ -11,7 +11,7 @@
 namespace game::testing {
 
 class ScriptedRandom final : public RandomSource {
-public:
+  public:
     // Expect Range(a, b) next and answer value.
     ScriptedRandom& Int(int a, int b, int value) {
         EXPECT_TRUE(value >= a && value < b) << "scripted " << value << " outside [" << a << ", " << b << ")";
@@ -48,7 +48,7 @@ public:
 
     bool Done() const { return _script.empty(); }
 
-private:
+  private:
     struct Step {
         bool real;
         int a, b, value;
@@ -57,8 +57,9 @@ private:
     std::string Next() const {
         if (_script.empty()) return "; the script has ended";
         const Step& s = _script.front();
-        return s.real ? "; the script expects Value()"
-                      : "; the script expects Range(" + std::to_string(s.a) + ", " + std::to_string(s.b) + ")";
+        return s.real
+                   ? "; the script expects Value()"
+                   : "; the script expects Range(" + std::to_string(s.a) + ", " + std::to_string(s.b) + ")";
     }
     std::deque<Step> _script;
 };

@@ -15,7 +15,7 @@ namespace {
 // The cue holder on a playing scene, following a run controller and flag holder that live outside
 // it, with the sound manager beside it so the cues are heard through the recorder.
 class SoundComponentTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         surrogate.Manager = &flags;
         cues = &launch.scene.CreateObject("SoundComponent").AddComponent<SoundComponent>();
@@ -46,7 +46,8 @@ protected:
         manager.PlaySound(cues->PassRoad, true, 1.0f);
         manager.PlaySound(cues->Combo, true, 1.0f);
         std::vector<std::pair<std::string, float>> heard;
-        for (const engine::RecordedPlay& play : launch.recorder.Plays()) heard.emplace_back(play.clip, play.pitch);
+        for (const engine::RecordedPlay& play : launch.recorder.Plays())
+            heard.emplace_back(play.clip, play.pitch);
         return heard;
     }
 

@@ -12,7 +12,9 @@ namespace {
 
 // Clips are opaque to the records: distinct addresses stand in for distinct clips.
 alignas(8) char CLIP_TOKENS[4];
-const engine::AudioClip* Clip(int i) { return reinterpret_cast<const engine::AudioClip*>(&CLIP_TOKENS[i]); }
+const engine::AudioClip* Clip(int i) {
+    return reinterpret_cast<const engine::AudioClip*>(&CLIP_TOKENS[i]);
+}
 
 TEST(SoundSeqTest, RotatesThroughItsClipsAndStartsOverAfterReset) {
     SoundSeq seq;
@@ -36,7 +38,7 @@ TEST(SoundPitchTest, OnePitchIsAlwaysThatPitch) {
 }
 
 class SoundSeqPitchTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         SoundPitch e0, e1;
         e0.S.clip = Clip(0);

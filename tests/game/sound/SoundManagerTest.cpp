@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class SoundManagerTest : public ::testing::Test {
-protected:
+  protected:
     // Half a second: each play stays counted for 0.3 s, 18 frames.
     engine::AudioClip bounce = SilentClip("bounce", 0.5f);
     engine::AudioClip chime = SilentClip("chime", 0.5f);
@@ -37,7 +37,8 @@ TEST_F(SoundManagerTest, OverlappingPlaysOfOneRecordGetQuieterUpToTheLimitAndFre
     game.Frames(5);
     for (int i = 0; i < 7; ++i) manager.PlaySound(sound, true, 1.0f);  // the last is the 8th
     ASSERT_EQ(game.recorder.Plays().size(), 7u);
-    for (int i = 0; i < 7; ++i) EXPECT_FLOAT_EQ(Volumes()[i], 1.0f / static_cast<float>(i + 1)) << "play " << i + 1;
+    for (int i = 0; i < 7; ++i)
+        EXPECT_FLOAT_EQ(Volumes()[i], 1.0f / static_cast<float>(i + 1)) << "play " << i + 1;
     EXPECT_EQ(sound.simultaneousPlayCount, 7);
     const std::vector<nlohmann::json> traced = game.trace.Named("sound");
     ASSERT_EQ(traced.size(), 8u);
@@ -85,7 +86,8 @@ TEST_F(SoundManagerTest, ThePitchIsSetOnTheSourceJustBeforeEachPlay) {
     EXPECT_EQ(plays[0].pitch, 1.5f);
     EXPECT_EQ(plays[1].pitch, 1.0f);
     EXPECT_EQ(plays[2].pitch, 2.0f);
-    EXPECT_EQ(game.trace.Named("sound")[2], (nlohmann::json{{"record", "pass"}, {"pitch", 2.0f}, {"volume", 0.5f}}));
+    EXPECT_EQ(game.trace.Named("sound")[2],
+              (nlohmann::json{{"record", "pass"}, {"pitch", 2.0f}, {"volume", 0.5f}}));
 }
 
 TEST_F(SoundManagerTest, APitchedSequencePlaysEachPitchWithTheEntryCurrentAfterTheRead) {
@@ -112,7 +114,7 @@ TEST_F(SoundManagerTest, APitchedSequencePlaysEachPitchWithTheEntryCurrentAfterT
 }
 
 class MuteTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         file = fs::temp_directory_path() / ("ricochet-mute-" + std::to_string(::getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());

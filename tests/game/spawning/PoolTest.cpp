@@ -10,7 +10,7 @@ namespace {
 
 // The pools on their own, over the fixture's templates, under a root of their own.
 class PoolTest : public SpawnerFixture {
-protected:
+  protected:
     engine::Transform& root = scene.CreateObject("poolRoot").GetTransform();
 };
 

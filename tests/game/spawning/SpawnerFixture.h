@@ -29,7 +29,7 @@ namespace game::test {
 
 // Runs a callback in its Update, so routines start where the game starts them: inside a frame.
 class UpdateHook : public engine::Component {
-public:
+  public:
     std::function<void()> once;
     void Update() override {
         if (!once) return;
@@ -57,20 +57,21 @@ inline engine::Template StageTemplate(const char* name, glm::vec3 scale, std::st
 struct StageTemplates {
     engine::Template wallTemplate = StageTemplate("Wall", {1, 4, 0.5f}, KVTags::WallTag,
                                                   [](engine::SceneObject& o) { o.AddComponent<BaseWall>(); });
-    engine::Template colorWallTemplate = StageTemplate("ColorWall", {1, 4, 0.5f}, KVTags::WallTag,
-                                                       [](engine::SceneObject& o) { o.AddComponent<ColorWall>(); });
-    engine::Template brokenWallTemplate = StageTemplate(
-        "BrokenWall", {1, 4, 0.5f}, KVTags::WallTag, [](engine::SceneObject& o) { o.AddComponent<BrokenWall>(); });
-    engine::Template gateTemplate = StageTemplate("Gate", {1, 2, 0.2f}, KVTags::GateTag,
-                                                  [](engine::SceneObject& o) { o.AddComponent<ColorGate>(); });
+    engine::Template colorWallTemplate =
+        StageTemplate("ColorWall", {1, 4, 0.5f}, KVTags::WallTag,
+                      [](engine::SceneObject& o) { o.AddComponent<ColorWall>(); });
+    engine::Template brokenWallTemplate =
+        StageTemplate("BrokenWall", {1, 4, 0.5f}, KVTags::WallTag,
+                      [](engine::SceneObject& o) { o.AddComponent<BrokenWall>(); });
+    engine::Template gateTemplate = StageTemplate(
+        "Gate", {1, 2, 0.2f}, KVTags::GateTag, [](engine::SceneObject& o) { o.AddComponent<ColorGate>(); });
     engine::Template groundTemplate = StageTemplate("Ground", {1, 10, 1}, KVTags::GroundTag,
                                                     [](engine::SceneObject& o) { o.AddComponent<Ground>(); });
-    engine::Template diamondTemplate = StageTemplate("Diamond", {0.5f, 0.5f, 0.5f}, KVTags::CoinTAG,
-                                                     [](engine::SceneObject& o) {
-                                                         o.AddComponent<engine::MeshRenderer>();
-                                                         o.AddComponent<Diamond>();
-                                                     });
-
+    engine::Template diamondTemplate =
+        StageTemplate("Diamond", {0.5f, 0.5f, 0.5f}, KVTags::CoinTAG, [](engine::SceneObject& o) {
+            o.AddComponent<engine::MeshRenderer>();
+            o.AddComponent<Diamond>();
+        });
 
     // Diamond looks by value (1, 2, 3), as the scene's materials.
     engine::Material diamondLook1{"diamond1", engine::ShaderKind::Lit};
@@ -88,8 +89,11 @@ struct StageTemplates {
     }
 };
 
-class SpawnerFixture : public ::testing::Test, public OffSceneController, public StageTemplates, public GameServices {
-public:
+class SpawnerFixture : public ::testing::Test,
+                       public OffSceneController,
+                       public StageTemplates,
+                       public GameServices {
+  public:
     static constexpr int PRELOAD_FRAMES = 5;  // four frames of batches, the report in the fifth
 
     StageSpawner& spawner = scene.CreateObject("spawner").AddComponent<StageSpawner>();
@@ -138,8 +142,9 @@ inline StageData ContinuedStage(int tiles, WallType nextWall, std::vector<CoinPa
         WallParams({-0.75f, 0, 3}, glm::quat(1, 0, 0, 0), false, WallType::Normal, 0, {1, 1, 1, 1}, 3, false),
         WallParams({tiles - 0.75f, 0, 3}, glm::quat(1, 0, 0, 0), true, nextWall, 1, {1, 0, 0, 1}, 3, false)};
     std::vector<GateParams> gate{GateParams({2, 0, 3}, glm::quat(1, 0, 0, 0), 1, {1, 0, 0, 1})};
-    return StageData(MakeSharedArray(ground), MakeSharedArray(walls), MakeSharedArray(coins), MakeSharedArray(gate),
-                     {tiles - 1.0f, -5.5f, 3}, {0, -5.5f, 3}, tiles, 0, 0, RoadBuildData({0, 0, 1}, {1, 0, 0}), true);
+    return StageData(MakeSharedArray(ground), MakeSharedArray(walls), MakeSharedArray(coins),
+                     MakeSharedArray(gate), {tiles - 1.0f, -5.5f, 3}, {0, -5.5f, 3}, tiles, 0, 0,
+                     RoadBuildData({0, 0, 1}, {1, 0, 0}), true);
 }
 
 }  // namespace game::test

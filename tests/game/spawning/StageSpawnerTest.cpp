@@ -66,7 +66,8 @@ TEST_F(StageSpawnerTest, FirstStagePlacesOneTilePerFrameThenItsWallOnly) {
     EXPECT_FALSE(first.isContinue);
 
     int published = 0;
-    auto watch = spawner.SpawnedNextLoad.Subscribe([&](const StageData& stage) { published += stage.Ground != nullptr; });
+    auto watch = spawner.SpawnedNextLoad.Subscribe(
+        [&](const StageData& stage) { published += stage.Ground != nullptr; });
 
     std::vector<int> tiles, walls;
     SpawnInNextFrame(first);
@@ -115,7 +116,8 @@ TEST_F(StageSpawnerTest, GateOnlyForAGateWallWhichComesFromTheColourPool) {
 TEST_F(StageSpawnerTest, DiamondsFollowTheirSpawnRatioAndWearTheLookOfTheirValue) {
     Frames(PRELOAD_FRAMES);
     // Ratio 1 never places one, whatever the draws; ratio 0 places one unless the draw is exactly 0.
-    const std::vector<CoinParams> never{{{0, -5.5f, 3}, 1, 1.0f}, {{1, -5.5f, 3}, 2, 1.0f}, {{2, -5.5f, 3}, 3, 1.0f}};
+    const std::vector<CoinParams> never{
+        {{0, -5.5f, 3}, 1, 1.0f}, {{1, -5.5f, 3}, 2, 1.0f}, {{2, -5.5f, 3}, 3, 1.0f}};
     for (int stage = 0; stage < 10; ++stage) {
         SpawnInNextFrame(ContinuedStage(1, WallType::Normal, never));
         Frames(2);
@@ -143,7 +145,9 @@ TEST_F(StageSpawnerTest, EmptyGroundListStillAdvancesTheDirectionAndPlacesTheWal
 TEST_F(StageSpawnerTest, StagesArePlacedUnderTheGivenParent) {
     Frames(PRELOAD_FRAMES);
     engine::Transform& parent = scene.CreateObject("road").GetTransform();
-    hook.once = [&] { engine::StartRoutine(spawner, spawner.Spawn(&parent, ContinuedStage(2, WallType::Normal))); };
+    hook.once = [&] {
+        engine::StartRoutine(spawner, spawner.Spawn(&parent, ContinuedStage(2, WallType::Normal)));
+    };
     Frames(4);
     for (Ground* tile : Active<Ground>()) EXPECT_EQ(tile->GetTransform().Parent(), &parent);
     for (BaseWall* wall : Active<BaseWall>()) EXPECT_EQ(wall->GetTransform().Parent(), &parent);

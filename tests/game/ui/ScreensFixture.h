@@ -33,8 +33,8 @@
 #include "game/ui/GameScreens.h"
 #include "game/ui/UIController.h"
 #include "tests/game/core/GameFixture.h"
-#include "tests/game/spawning/SpawnerFixture.h"
 #include "tests/game/core/RunWiring.h"
+#include "tests/game/spawning/SpawnerFixture.h"
 
 namespace game::test {
 
@@ -76,9 +76,7 @@ class ScreensFixture : public ::testing::Test,
         controller.UI = Sound(&click, 0, "UI");
         controller.Revive = Sound(&revive, 0, "Revive");
         WireRun({surrogate, flags, score, coins, spawner, player, sound, cues, ranking},
-                [&](engine::Wiring& wiring) {
-                    controller.Wire(wiring);
-                });
+                [&](engine::Wiring& wiring) { controller.Wire(wiring); });
     }
 
     // Begins play and runs the first frame: every component has subscribed.
