@@ -5,10 +5,6 @@
 #include <memory>
 #include <ostream>
 
-#include "apps/ricochet/AutoplayBot.h"
-#include "apps/ricochet/JsonLinesTrace.h"
-#include "apps/ricochet/RunStats.h"
-#include "apps/ricochet/TestPlayerScene.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/platform/EngineRuntime.h"
@@ -17,6 +13,10 @@
 #include "game/scene/GameRuntime.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/SceneConfigJson.h"
+#include "game/session/AutoplayBot.h"
+#include "game/session/JsonLinesTrace.h"
+#include "game/session/RunStats.h"
+#include "game/session/TestPlayerScene.h"
 
 namespace app {
 namespace {

@@ -28,8 +28,6 @@
 #include <string>
 #include <vector>
 
-#include "apps/ricochet/AutoplayBot.h"
-#include "apps/ricochet/RunStats.h"
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/AllocationStacks.h"
 #include "engine/core/Log.h"
@@ -37,11 +35,13 @@
 #include "engine/core/Scene.h"
 #include "engine/routine/RoutineFramePool.h"
 #include "engine/routine/RoutineRunner.h"
-#include "game/core/GameFlagManager.h"
-#include "game/core/KVSurrogate.h"
+#include "game/hub/KVSurrogate.h"
+#include "game/run/GameFlagManager.h"
 #include "game/scene/GameRuntime.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/SceneConfigJson.h"
+#include "game/session/AutoplayBot.h"
+#include "game/session/RunStats.h"
 
 namespace {
 

@@ -39,8 +39,6 @@
 #include <string>
 #include <vector>
 
-#include "apps/ricochet/AutoplayBot.h"
-#include "apps/ricochet/RunStats.h"
 #include "bench/support/AllocationCounter.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
@@ -51,6 +49,8 @@
 #include "game/scene/GameRuntime.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/SceneConfigJson.h"
+#include "game/session/AutoplayBot.h"
+#include "game/session/RunStats.h"
 
 extern char** environ;
 

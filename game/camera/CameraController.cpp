@@ -12,12 +12,12 @@
 #include "engine/render/Camera.h"
 #include "engine/routine/StartRoutine.h"
 #include "game/camera/OrthoCameraFocus.h"
-#include "game/core/GameFlagManager.h"
 #include "game/core/GameTrace.h"
-#include "game/core/KVSurrogate.h"
 #include "game/core/TextForm.h"
 #include "game/core/TraceJson.h"
+#include "game/hub/KVSurrogate.h"
 #include "game/player/Player.h"
+#include "game/run/GameFlagManager.h"
 #include "game/spawning/StageSpawner.h"
 
 namespace game {

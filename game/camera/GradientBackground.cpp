@@ -8,11 +8,11 @@
 #include "engine/core/Wiring.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/core/GameFlagManager.h"
 #include "game/core/GameTrace.h"
-#include "game/core/KVSurrogate.h"
 #include "game/core/TraceJson.h"
 #include "game/generation/StageGenerator.h"
+#include "game/hub/KVSurrogate.h"
+#include "game/run/GameFlagManager.h"
 
 namespace game {
 

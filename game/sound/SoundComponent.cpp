@@ -2,8 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Wiring.h"
-#include "game/core/GameFlagManager.h"
-#include "game/core/KVSurrogate.h"
+#include "game/hub/KVSurrogate.h"
+#include "game/run/GameFlagManager.h"
 
 namespace game {
 

@@ -3,11 +3,11 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
-#include "game/core/GameFlagManager.h"
 #include "game/core/GameTrace.h"
-#include "game/core/KVSurrogate.h"
 #include "game/core/KVTags.h"
+#include "game/hub/KVSurrogate.h"
 #include "game/player/Player.h"
+#include "game/run/GameFlagManager.h"
 
 namespace game {
 

@@ -9,11 +9,11 @@
 #include "engine/routine/StartRoutine.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/TweenManager.h"
-#include "game/core/GameFlagManager.h"
 #include "game/core/GameTrace.h"
-#include "game/core/KVSurrogate.h"
 #include "game/core/KVTags.h"
+#include "game/hub/KVSurrogate.h"
 #include "game/player/Player.h"
+#include "game/run/GameFlagManager.h"
 #include "game/stage_objects/MainColor.h"
 
 namespace game {

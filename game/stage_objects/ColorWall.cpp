@@ -3,8 +3,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/core/KVSurrogate.h"
 #include "game/core/KVTags.h"
+#include "game/hub/KVSurrogate.h"
 #include "game/player/Player.h"
 #include "game/stage_objects/MainColor.h"
 

@@ -4,10 +4,10 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/core/CoinManager.h"
-#include "game/core/GameFlagManager.h"
-#include "game/core/KVSurrogate.h"
 #include "game/core/KVTags.h"
+#include "game/hub/KVSurrogate.h"
+#include "game/run/CoinManager.h"
+#include "game/run/GameFlagManager.h"
 
 namespace game {
 

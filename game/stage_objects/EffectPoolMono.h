@@ -10,7 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Template.h"
-#include "game/spawning/EffectPool.h"
+#include "game/stage_objects/EffectPool.h"
 
 namespace engine {
 class ParticleSystem;

@@ -5,9 +5,9 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/core/GameFlagManager.h"
-#include "game/core/KVSurrogate.h"
 #include "game/core/KVTags.h"
+#include "game/hub/KVSurrogate.h"
+#include "game/run/GameFlagManager.h"
 #include "game/spawning/GroundPool.h"
 #include "game/spawning/StageSpawner.h"
 

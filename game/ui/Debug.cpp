@@ -3,9 +3,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Wiring.h"
 #include "engine/ui/Text.h"
-#include "game/core/GameFlagManager.h"
-#include "game/core/KVSurrogate.h"
 #include "game/core/TextForm.h"
+#include "game/hub/KVSurrogate.h"
+#include "game/run/GameFlagManager.h"
 
 namespace game::AddScript::UI {
 

@@ -4,7 +4,7 @@
 
 #include <glm/geometric.hpp>
 
-#include "apps/ricochet/RunStats.h"
+#include "game/session/RunStats.h"
 #include "game/stage_objects/BaseWall.h"
 #include "game/stage_objects/Ground.h"
 

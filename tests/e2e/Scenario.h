@@ -11,21 +11,21 @@
 #include <string>
 #include <vector>
 
-#include "apps/ricochet/AutoplayBot.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/ui/UiSystem.h"
-#include "game/core/CoinManager.h"
-#include "game/core/GameFlagManager.h"
 #include "game/core/GameTrace.h"
-#include "game/core/KVSurrogate.h"
-#include "game/core/ScoreManager.h"
+#include "game/hub/KVSurrogate.h"
 #include "game/player/Player.h"
+#include "game/run/CoinManager.h"
+#include "game/run/GameFlagManager.h"
+#include "game/run/ScoreManager.h"
 #include "game/scene/GameRuntime.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/SceneConfigJson.h"
+#include "game/session/AutoplayBot.h"
 #include "game/ui/GameScreens.h"
 
 namespace e2e {

@@ -3,11 +3,11 @@
 // and the ball each see of one press is what a player's press gives them.
 #include "tests/e2e/Scenario.h"
 
-#include "apps/ricochet/AutoplayBot.h"
-#include "apps/ricochet/RunStats.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventTrigger.h"
+#include "game/session/AutoplayBot.h"
+#include "game/session/RunStats.h"
 #include "game/sound/SoundManager.h"
 
 namespace e2e {

@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "apps/ricochet/GameSession.h"
-#include "apps/ricochet/TestPlayerScene.h"
 #include "engine/core/Prefs.h"
+#include "game/session/TestPlayerScene.h"
 
 namespace app {
 namespace {

@@ -18,10 +18,10 @@
 #include "engine/tween/TweenManager.h"
 #include "game/camera/CameraController.h"
 #include "game/camera/OrthoCameraFocus.h"
-#include "game/core/GameFlagManager.h"
-#include "game/core/KVSurrogate.h"
 #include "game/core/StageDataIdentity.h"
+#include "game/hub/KVSurrogate.h"
 #include "game/player/Player.h"
+#include "game/run/GameFlagManager.h"
 #include "game/spawning/StageSpawner.h"
 // The spawner's pools hold these; it is made here, so their types must be complete.
 #include "game/stage_objects/BaseWall.h"

@@ -12,9 +12,9 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/camera/GradientBackground.h"
-#include "game/core/GameFlagManager.h"
-#include "game/core/KVSurrogate.h"
 #include "game/generation/StageGenerator.h"
+#include "game/hub/KVSurrogate.h"
+#include "game/run/GameFlagManager.h"
 #include "tests/game/core/GameFixture.h"
 
 namespace game::test {

@@ -9,17 +9,17 @@
 #include <sstream>
 #include <string>
 
-#include "apps/ricochet/AutoplayBot.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
-#include "game/core/GameFlagManager.h"
-#include "game/core/KVSurrogate.h"
+#include "game/hub/KVSurrogate.h"
 #include "game/player/Player.h"
+#include "game/run/GameFlagManager.h"
 #include "game/scene/GameRuntime.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/SceneConfigJson.h"
+#include "game/session/AutoplayBot.h"
 
 namespace game {
 namespace {

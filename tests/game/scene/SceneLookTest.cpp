@@ -13,7 +13,6 @@
 #include <set>
 #include <string>
 
-#include "apps/ricochet/AutoplayBot.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -24,6 +23,7 @@
 #include "game/scene/GameRuntime.h"
 #include "game/scene/GameScene.h"
 #include "game/scene/SceneConfigJson.h"
+#include "game/session/AutoplayBot.h"
 #include "game/spawning/StageSpawner.h"
 #include "game/stage_objects/BaseWall.h"
 #include "game/stage_objects/ColorGate.h"

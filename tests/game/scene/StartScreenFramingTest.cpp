@@ -13,7 +13,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
-#include "game/core/GameFlagManager.h"
+#include "game/run/GameFlagManager.h"
 #include "game/scene/GameRuntime.h"
 #include "game/scene/GameScene.h"
 #include "game/stage_objects/Ground.h"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "game/core/GameFlagManager.h"
-#include "game/core/KVSurrogate.h"
+#include "game/hub/KVSurrogate.h"
+#include "game/run/GameFlagManager.h"
 #include "game/sound/SoundComponent.h"
 #include "tests/game/sound/SoundFixture.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "game/spawning/EffectPool.h"
+#include "game/stage_objects/EffectPool.h"
 #include "tests/game/spawning/SpawnerFixture.h"
 
 namespace game::test {

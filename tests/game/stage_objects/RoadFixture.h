@@ -25,13 +25,13 @@
 #include "engine/render/Texture.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/tween/TweenManager.h"
-#include "game/core/CoinManager.h"
-#include "game/core/GameFlagManager.h"
-#include "game/core/KVSurrogate.h"
 #include "game/core/KVTags.h"
-#include "game/core/ScoreManager.h"
+#include "game/hub/KVSurrogate.h"
 #include "game/player/Player.h"
 #include "game/ranking/RankingController.h"
+#include "game/run/CoinManager.h"
+#include "game/run/GameFlagManager.h"
+#include "game/run/ScoreManager.h"
 #include "game/sound/SoundComponent.h"
 #include "game/sound/SoundManager.h"
 #include "game/spawning/StageSpawner.h"
@@ -45,7 +45,7 @@
 #include "game/stage_objects/Shutter.h"
 #include "game/stage_objects/WallParticle.h"
 #include "tests/game/core/GameFixture.h"
-#include "tests/game/core/RunWiring.h"
+#include "tests/game/hub/RunWiring.h"
 
 namespace game::test {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/game/core/RunFixture.h"
+#include "tests/game/hub/RunFixture.h"
 
 namespace game::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "apps/ricochet/AutoplayBot.h"
+#include "game/session/AutoplayBot.h"
 
 #include <glm/geometric.hpp>
 
@@ -13,9 +13,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/UiSystem.h"
-#include "game/core/GameFlagManager.h"
-#include "game/core/KVSurrogate.h"
+#include "game/hub/KVSurrogate.h"
 #include "game/player/Player.h"
+#include "game/run/GameFlagManager.h"
 #include "game/scene/GameScene.h"
 
 namespace app {

@@ -1,4 +1,4 @@
-#include "apps/ricochet/JsonLinesTrace.h"
+#include "game/session/JsonLinesTrace.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"

@@ -3,7 +3,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"
 #include "engine/tween/TweenManager.h"
-#include "game/core/KVStableSetting.h"
+#include "game/run/KVStableSetting.h"
 
 namespace game {
 namespace {

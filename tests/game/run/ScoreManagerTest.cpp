@@ -5,7 +5,7 @@
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
-#include "game/core/ScoreManager.h"
+#include "game/run/ScoreManager.h"
 #include "tests/game/core/TraceCollector.h"
 
 namespace game {

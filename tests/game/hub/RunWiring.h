@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "engine/core/Wiring.h"
-#include "game/core/CoinManager.h"
-#include "game/core/GameFlagManager.h"
-#include "game/core/KVSurrogate.h"
-#include "game/core/ScoreManager.h"
+#include "game/hub/KVSurrogate.h"
 #include "game/player/Player.h"
 #include "game/ranking/RankingController.h"
+#include "game/run/CoinManager.h"
+#include "game/run/GameFlagManager.h"
+#include "game/run/ScoreManager.h"
 #include "game/sound/SoundComponent.h"
 #include "game/sound/SoundManager.h"
 #include "game/spawning/StageSpawner.h"

@@ -1,11 +1,11 @@
-#include "apps/ricochet/RunStats.h"
+#include "game/session/RunStats.h"
 
 #include <algorithm>
 
-#include "game/core/CoinManager.h"
-#include "game/core/GameFlagManager.h"
-#include "game/core/KVSurrogate.h"
-#include "game/core/ScoreManager.h"
+#include "game/hub/KVSurrogate.h"
+#include "game/run/CoinManager.h"
+#include "game/run/GameFlagManager.h"
+#include "game/run/ScoreManager.h"
 #include "game/scene/GameScene.h"
 #include "game/spawning/StageSpawner.h"
 #include "game/stage_objects/BaseWall.h"

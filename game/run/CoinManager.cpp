@@ -1,11 +1,11 @@
-#include "game/core/CoinManager.h"
+#include "game/run/CoinManager.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Wiring.h"
-#include "game/core/GameFlagManager.h"
-#include "game/core/KVSurrogate.h"
+#include "game/hub/KVSurrogate.h"
+#include "game/run/GameFlagManager.h"
 
 namespace game {
 

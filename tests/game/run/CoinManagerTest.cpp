@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Wiring.h"
-#include "game/core/CoinManager.h"
-#include "game/core/GameFlagManager.h"
-#include "game/core/KVSurrogate.h"
+#include "game/hub/KVSurrogate.h"
+#include "game/run/CoinManager.h"
+#include "game/run/GameFlagManager.h"
 #include "tests/game/core/GameFixture.h"
 
 namespace game::test {

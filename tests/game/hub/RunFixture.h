@@ -11,16 +11,16 @@
 
 #include "engine/core/Wiring.h"
 #include "game/ads/AdmobUtil.h"
-#include "game/core/CoinManager.h"
-#include "game/core/GameFlagManager.h"
-#include "game/core/KVSurrogate.h"
-#include "game/core/ScoreManager.h"
+#include "game/hub/KVSurrogate.h"
 #include "game/player/Player.h"
 #include "game/ranking/RankingController.h"
+#include "game/run/CoinManager.h"
+#include "game/run/GameFlagManager.h"
+#include "game/run/ScoreManager.h"
 #include "game/sound/SoundComponent.h"
 #include "game/sound/SoundManager.h"
 #include "tests/game/core/GameFixture.h"
-#include "tests/game/core/RunWiring.h"
+#include "tests/game/hub/RunWiring.h"
 #include "tests/game/spawning/SpawnerFixture.h"
 
 namespace game::test {

@@ -1,4 +1,4 @@
-#include "apps/ricochet/TestPlayerScene.h"
+#include "game/session/TestPlayerScene.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>

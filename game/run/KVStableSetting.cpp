@@ -1,4 +1,4 @@
-#include "game/core/KVStableSetting.h"
+#include "game/run/KVStableSetting.h"
 
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"

@@ -1,4 +1,4 @@
-#include "game/core/ScoreManager.h"
+#include "game/run/ScoreManager.h"
 
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
