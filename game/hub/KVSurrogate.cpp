@@ -8,7 +8,6 @@
 #include "engine/routine/Wait.h"
 #include "game/ads/AdmobUtil.h"
 #include "game/core/GameTrace.h"
-#include "game/core/KVTags.h"
 #include "game/core/TraceJson.h"
 #include "game/generation/StageGenerator.h"
 #include "game/player/Player.h"
@@ -19,15 +18,17 @@
 #include "game/sound/SoundComponent.h"
 #include "game/sound/SoundManager.h"
 #include "game/spawning/StageSpawner.h"
-#include "game/stage_objects/BaseWall.h"
-#include "game/stage_objects/ColorGate.h"
-#include "game/stage_objects/Diamond.h"
-#include "game/stage_objects/Ground.h"
+#include "game/stage_objects/PooledStageObject.h"
 
 namespace game {
 
 KVSurrogate::KVSurrogate() = default;
 KVSurrogate::~KVSurrogate() = default;
+
+void KVSurrogate::ProvideTo(engine::Wiring& wiring) {
+    wiring.Provide(*this);
+    wiring.Provide<IKVSurrogate>(*this, "KVSurrogate");
+}
 
 void KVSurrogate::Wire(engine::Wiring& wiring) {
     wiring.Require(_spawner, "KVSurrogate._spawner");
@@ -50,10 +51,6 @@ void KVSurrogate::Start() {
         Manager->GamePhase.Subscribe([this](const KVGamePhase& phase) { PhaseChanged(phase); });
     _spawnedSubscription =
         _spawner->SpawnedNextLoad.Subscribe([this](const StageData& stage) { OnSpawned(stage); });
-}
-
-bool KVSurrogate::IsPlayerTouchable() const {
-    return Manager->IsTouchable;
 }
 
 // ---- phase machine ----
@@ -182,27 +179,9 @@ void KVSurrogate::RaiseScore(int value) {
     _score->Score.SetValue(_score->Score.Value() + value);
 }
 
-KVTypes KVSurrogate::PlayerHitSomething(engine::SceneObject& target) {
-    if (target.CompareTag(KVTags::CoinTAG)) return KVTypes::Coin;
-    if (target.CompareTag(KVTags::GroundTag)) return KVTypes::Ground;
-    if (target.CompareTag(KVTags::WallTag)) return KVTypes::Wall;
-    return KVTypes::None;
-}
-
 void KVSurrogate::ObjectReturnItselfIfRent(engine::SceneObject& target) {
-    // Whatever is back in its pool is inactive: a second return of it does nothing.
-    if (!target.ActiveSelf()) return;
-    if (target.Tag().empty()) return;
-    if (target.CompareTag(KVTags::WallTag)) {
-        if (auto* wall = target.GetComponent<BaseWall>())
-            if (WallPool* pool = _spawner->WallPoolOf(wall->Type)) pool->Return(wall);
-    } else if (target.CompareTag(KVTags::GroundTag)) {
-        if (auto* tile = target.GetComponent<Ground>()) _spawner->groundPool->ReturnIfRented(*tile);
-    } else if (target.CompareTag(KVTags::CoinTAG)) {
-        if (auto* diamond = target.GetComponent<Diamond>()) _spawner->coinPool->Return(diamond);
-    } else if (target.CompareTag(KVTags::GateTag)) {
-        if (auto* gate = target.GetComponent<ColorGate>()) _spawner->gatePool->Return(gate);
-    }
+    // Each pooled object knows its own way back; anything else is not the road's and stays.
+    if (auto* pooled = target.GetComponent<PooledStageObject>()) pooled->ObjectReturnItselfIfRent();
 }
 
 void KVSurrogate::PlayerArriveNextRoad(const PlayerArrive& arrive) {

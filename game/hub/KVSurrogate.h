@@ -2,10 +2,10 @@
 // The hub of a run: owns the stage generator and the current stage, drives the game phase held by
 // GameFlagManager, counts revives and publishes the run's four event streams. Every other
 // component reaches it through its injected `_surrogate`; pooled objects get it from their pool.
+// What the pieces below it may ask of it is IKVSurrogate; the screens, camera and scene hold this.
 // One per scene; main thread only; every stream delivers synchronously during the publishing call.
 #include <memory>
 
-#include "engine/core/Component.h"
 #include "engine/reactive/EventStream.h"
 #include "engine/reactive/Subscription.h"
 #include "engine/routine/Routine.h"
@@ -13,6 +13,7 @@
 #include "game/core/KVTypes.h"
 #include "game/core/PlayerArrive.h"
 #include "game/core/StageData.h"
+#include "game/run/IKVSurrogate.h"
 
 namespace engine {
 class SceneObject;
@@ -22,20 +23,12 @@ class Wiring;
 
 namespace game {
 
-class CoinManager;
-class GameFlagManager;
 class Player;
 class RankingController;
-class ScoreManager;
-class SoundComponent;
 class SoundManager;
-class StageGenerator;
 class StageSpawner;
-struct Sound;
-struct SoundPitch;
-struct SoundSeqPitch;
 
-class KVSurrogate : public engine::Component {
+class KVSurrogate : public IKVSurrogate {
   public:
     using PlayerArrive = ::game::PlayerArrive;
 
@@ -44,14 +37,10 @@ class KVSurrogate : public engine::Component {
     KVSurrogate();
     ~KVSurrogate() override;
 
-    // Injected (non-owning, valid for the scene's life).
+    // Injected (non-owning, valid for the scene's life); Manager, SoundComponent, Score and Coin too.
     StageSpawner* _spawner = nullptr;
-    GameFlagManager* Manager = nullptr;
-    ::game::SoundComponent* SoundComponent = nullptr;
     ::game::RankingController* RankingController = nullptr;
     ::game::Player* Player = nullptr;
-    ScoreManager* Score() const { return _score; }
-    CoinManager* Coin() const { return _coin; }
 
     // Built in Awake from a copy of the spawner's GeneratorSettings; owned here.
     std::unique_ptr<StageGenerator> Generator;
@@ -64,19 +53,20 @@ class KVSurrogate : public engine::Component {
     engine::EventStream<StageData> PlayerTryNextRoad;         // PlayerTriedNextRoad's current stage
     engine::EventStream<bool> ReachRewardReviveLimit;         // true at a run's end past the limit
 
+    // Offers this controller to the wiring both as itself and as the IKVSurrogate that the pieces
+    // below it hold (their members still name it "KVSurrogate" in set-up messages).
+    void ProvideTo(engine::Wiring& wiring);
     // Requires every injected member above plus the sound manager and the two wallets.
     void Wire(engine::Wiring& wiring);
 
     void Awake() override;  // builds Generator (the spawner must be wired already)
     void Start() override;  // subscribes to the phase and to the spawner's published stages
 
-    bool IsPlayerTouchable() const;
-
     // Phase machine: Reset (replay) -> GameStart; GameStart() -> GameRunning; GameOver -> GameResult;
     // GameRevive -> GameRevive.
     void Reset();
     void GameStart();
-    void GameOver();
+    void GameOver() override;
     void GameRevive();
 
     // Places _currentData under _spawnParent; taps stay blocked until the spawner publishes it.
@@ -84,21 +74,20 @@ class KVSurrogate : public engine::Component {
     engine::Routine LoadRoad(engine::Transform* parent, StageData data);
 
     // Generates and starts placing the next stage (only while GameRunning); returns a copy of it.
-    StageData NextRoad();
+    StageData NextRoad() override;
     // The next-road wall's first contact: places the current stage's previous-road wall.
-    void PrevWall();
+    void PrevWall() override;
 
     // Forward to the sound manager with volume scaling on and a maximum volume scale of 1.
-    void PlaySound(Sound& sound);
-    void PlaySound(SoundPitch& sound);
-    void PlaySound(SoundSeqPitch& sound);
+    void PlaySound(Sound& sound) override;
+    void PlaySound(SoundPitch& sound) override;
+    void PlaySound(SoundSeqPitch& sound) override;
 
-    void RaiseScore(int value);
-    KVTypes PlayerHitSomething(engine::SceneObject& target);  // Coin, Ground, Wall or None by tag
+    void RaiseScore(int value) override;
     // Returns an active tagged stage object to its pool; inactive or foreign objects are ignored.
     void ObjectReturnItselfIfRent(engine::SceneObject& target);
-    void PlayerArriveNextRoad(const PlayerArrive& arrive);
-    void PlayerGotCoin(int score);
+    void PlayerArriveNextRoad(const PlayerArrive& arrive) override;
+    void PlayerGotCoin(int score) override;
     void PlayerTriedNextRoad();
     // Shows an interstitial and revives at once, whatever the advertisement does.
     void ShowAds();
@@ -107,6 +96,7 @@ class KVSurrogate : public engine::Component {
     const StageData& CurrentData() const { return _currentData; }
     const StageData& PrevData() const { return _prevData; }
     int RewardCount() const { return CurrentRewardCount; }
+    StageGenerator* RunGenerator() const override { return Generator.get(); }
 
   private:
     void PhaseChanged(KVGamePhase phase);
@@ -118,8 +108,6 @@ class KVSurrogate : public engine::Component {
     void TraceStage() const;
 
     SoundManager* _sound = nullptr;
-    ScoreManager* _score = nullptr;
-    CoinManager* _coin = nullptr;
 
     StageData _currentData;
     int CurrentRewardCount = 0;

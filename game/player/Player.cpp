@@ -22,8 +22,8 @@
 #include "game/core/KVTypes.h"
 #include "game/core/StageData.h"
 #include "game/core/TraceJson.h"
-#include "game/hub/KVSurrogate.h"
 #include "game/run/GameFlagManager.h"
+#include "game/run/IKVSurrogate.h"
 #include "game/sound/SoundComponent.h"
 #include "game/stage_objects/BaseWall.h"
 #include "game/stage_objects/EffectPoolMono.h"
@@ -48,7 +48,7 @@ std::string VectorText(const glm::vec3& v) {
 }  // namespace
 
 void Player::Wire(engine::Wiring& wiring) {
-    wiring.Require(_surrogate, "Player._surrogate");
+    wiring.Require(_surrogate, "Player._surrogate", "KVSurrogate");
 }
 
 void Player::Inject(const GeneratorSettingParams& param) {

@@ -17,6 +17,7 @@
 #include "game/core/KVGamePhase.h"
 #include "game/core/PlayerArrive.h"
 #include "game/sound/Sound.h"
+#include "game/stage_objects/IPlayer.h"
 
 namespace engine {
 class Material;
@@ -31,9 +32,9 @@ class Wiring;
 namespace game {
 
 class EffectPoolMono;
-class KVSurrogate;
+class IKVSurrogate;
 
-class Player : public engine::Component {
+class Player : public engine::Component, public IPlayer {
   public:
     static constexpr float GROUND_RAY_LENGTH = 0.6f;      // units below the ray origins that count as ground
     static constexpr float FALL_PUSH_DOWN = 20.0f;        // units per second added downwards at the fall
@@ -79,16 +80,16 @@ class Player : public engine::Component {
     void PlayerRevive();  // fades "_BaseColor" in from alpha 0 over 0.3 s
 
     // Walls call it with their own colour on contact. Before Start only the colour is recorded.
-    void ChangeColor(const ::game::ColorIndex& colorIndex);
+    void ChangeColor(const ::game::ColorIndex& colorIndex) override;
     void IncrementPlayerSpeed();  // speed + increment, capped at the top speed
 
     // The tap action: turn onto the other axis, set off and ask the controller for the next stage.
     void TryToArriveNextRoad();
     void SuccessToArriveNextRoad(const PlayerArrive& arrive);
     // A closed gate throws the ball back along its axis at 10 units per second.
-    void PlayerFallRoad();
+    void PlayerFallRoad() override;
 
-    int ColorIndex() const { return myColor.Index; }  // read by the colour gate
+    int ColorIndex() const override { return myColor.Index; }  // read by the colour gate
     bool MultiCombo() const { return ComboCount > 1; }
     bool HasComboEffect() const { return ComboCount > RAINBOW_COMBO; }
 
@@ -125,7 +126,7 @@ class Player : public engine::Component {
     float maxSpeedOfPlayer = 0.0f;
     float initMovingSpeedOfPlayer = 8.0f;
     float movingSpeedIncrement = 0.2f;
-    KVSurrogate* _surrogate = nullptr;  // injected
+    IKVSurrogate* _surrogate = nullptr;  // injected
     engine::RigidBody* _rb = nullptr;
     engine::Material* _material = nullptr;  // the renderer's own instance
     ::game::ColorIndex myColor;

@@ -4,13 +4,13 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Wiring.h"
-#include "game/hub/KVSurrogate.h"
 #include "game/run/GameFlagManager.h"
+#include "game/run/IKVSurrogate.h"
 
 namespace game {
 
 void CoinManager::Wire(engine::Wiring& wiring) {
-    wiring.Require(_surrogate, "CoinManager._surrogate");
+    wiring.Require(_surrogate, "CoinManager._surrogate", "KVSurrogate");
 }
 
 void CoinManager::Start() {

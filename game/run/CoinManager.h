@@ -15,7 +15,7 @@ class Wiring;
 
 namespace game {
 
-class KVSurrogate;
+class IKVSurrogate;
 
 class CoinManager : public engine::Component {
   public:
@@ -41,7 +41,7 @@ class CoinManager : public engine::Component {
   private:
     engine::Prefs* Store() const;
 
-    KVSurrogate* _surrogate = nullptr;  // injected
+    IKVSurrogate* _surrogate = nullptr;  // injected
     int ReviveCoin = REVIVE_PRICE_START;
     engine::Subscription _phaseSubscription;
 };

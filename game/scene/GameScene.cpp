@@ -266,7 +266,7 @@ struct GameScene::Builder {
     // required; nothing is filled unless all of it resolves.
     bool Wire(std::vector<std::string>& errors) {
         engine::Wiring wiring;
-        wiring.ProvideFromScene<KVSurrogate>(scene);
+        for (KVSurrogate* surrogate : scene.FindComponents<KVSurrogate>()) surrogate->ProvideTo(wiring);
         wiring.ProvideFromScene<GameFlagManager>(scene);
         wiring.ProvideFromScene<ScoreManager>(scene);
         wiring.ProvideFromScene<CoinManager>(scene);

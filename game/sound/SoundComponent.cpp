@@ -2,13 +2,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Wiring.h"
-#include "game/hub/KVSurrogate.h"
 #include "game/run/GameFlagManager.h"
+#include "game/run/IKVSurrogate.h"
 
 namespace game {
 
 void SoundComponent::Wire(engine::Wiring& wiring) {
-    wiring.Require(_surrogate, "SoundComponent._surrogate");
+    wiring.Require(_surrogate, "SoundComponent._surrogate", "KVSurrogate");
 }
 
 void SoundComponent::Start() {

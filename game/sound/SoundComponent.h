@@ -1,6 +1,6 @@
 #pragma once
 // The game's three shared sound cues: the ball and the walls find them through
-// KVSurrogate::SoundComponent. Rewinds them when a run ends, so the next run's bounces, pass-road
+// IKVSurrogate::SoundComponent. Rewinds them when a run ends, so the next run's bounces, pass-road
 // and combo sounds start again from their first variant. One per scene; main thread only.
 #include "engine/core/Component.h"
 #include "engine/reactive/Subscription.h"
@@ -15,11 +15,11 @@ class Wiring;
 
 namespace game {
 
-class KVSurrogate;
+class IKVSurrogate;
 
 class SoundComponent : public engine::Component {
   public:
-    KVSurrogate* _surrogate = nullptr;  // injected
+    IKVSurrogate* _surrogate = nullptr;  // injected
 
     SoundSeq TouchPlayer;  // designer-set: a new clip on each bounce
     SoundPitch PassRoad;   // designer-set: reaching the next road without a combo

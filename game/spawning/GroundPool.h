@@ -22,6 +22,7 @@ class GroundPool : public PreloadingPool<Ground, 200> {
     const glm::vec3 _resetScale = _template.localScale;  // as the template was when the pool was built
 
   protected:
+    void ReturnFromRoad(Ground& tile) override { ReturnIfRented(tile); }
     void OnBeforeRent(Ground& tile) override;
     void OnBeforeReturn(Ground& tile) override;
 };

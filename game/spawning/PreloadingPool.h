@@ -1,10 +1,10 @@
 #pragma once
 // What the four stage pools share: a FIFO engine::ObjectPool of one element type, made from a
-// template under a pool root, handing every new element the run controller, and filled over four
-// frames from construction (target INITIAL_POOL_SIZE, batches of a third). A stage pool is this
-// with its own hooks, constructed as this is. Main thread only.
+// template under a pool root, handing every new element its way back to this pool and the run
+// controller, and filled over four frames from construction (target INITIAL_POOL_SIZE, batches of a
+// third). A stage pool is this with its own hooks, constructed as this is. Main thread only.
 //
-// Element requirements: a component type with SetSurrogate(KVSurrogate*); the template's copy
+// Element requirements: a PooledStageObject with SetSurrogate(IKVSurrogate*); the template's copy
 // carries it on its root object.
 #include <glm/vec3.hpp>
 
@@ -18,7 +18,7 @@
 
 namespace game {
 
-class KVSurrogate;
+class IKVSurrogate;
 
 template <class T, int InitialSize>
 class PreloadingPool : public engine::ObjectPool<T>, public IPreloadInstance {
@@ -28,7 +28,7 @@ class PreloadingPool : public engine::ObjectPool<T>, public IPreloadInstance {
     // The template and the pool root outlive the pool (both belong to the scene). Starts the
     // preload, driven by the pool root's scene's engine::ReactiveScheduler service: its first step
     // comes at the next per-frame update, so a subclass's own fields (reset scale) are set by then.
-    PreloadingPool(const engine::Template& templ, engine::Transform& poolRoot, KVSurrogate* surrogate)
+    PreloadingPool(const engine::Template& templ, engine::Transform& poolRoot, IKVSurrogate* surrogate)
         : engine::ObjectPool<T>(
               poolRoot.Object().GetScene().template GetService<engine::ReactiveScheduler>()),
           _initialPoolSize(INITIAL_POOL_SIZE),
@@ -50,18 +50,24 @@ class PreloadingPool : public engine::ObjectPool<T>, public IPreloadInstance {
   protected:
     virtual void OnPreloadComplete() { _completePreload = true; }
 
-    // Copies the template under the pool root and hands the element the controller.
+    // Copies the template under the pool root and hands the element its way back and the controller.
     T* CreateInstance() override {
         engine::SceneObject& copy = _poolRoot.Object().GetScene().Instantiate(_template, &_poolRoot);
         T* element = copy.GetComponent<T>();
-        if (element) element->SetSurrogate(_surrogate);
+        if (element) {
+            element->SetReturnToPool([this, element] { ReturnFromRoad(*element); });
+            element->SetSurrogate(_surrogate);
+        }
         return element;
     }
+
+    // How an element that sends itself back is taken in.
+    virtual void ReturnFromRoad(T& element) { this->Return(&element); }
 
     const int _initialPoolSize;
     const engine::Template& _template;
     engine::Transform& _poolRoot;
-    KVSurrogate* const _surrogate;
+    IKVSurrogate* const _surrogate;
 
   private:
     bool _completePreload = false;

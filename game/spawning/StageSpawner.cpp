@@ -15,7 +15,7 @@
 #include "game/core/GameTrace.h"
 #include "game/core/TraceJson.h"
 #include "game/generation/StageGenerator.h"
-#include "game/hub/KVSurrogate.h"
+#include "game/run/IKVSurrogate.h"
 #include "game/stage_objects/BaseWall.h"
 #include "game/stage_objects/ColorGate.h"
 #include "game/stage_objects/Diamond.h"
@@ -30,7 +30,7 @@ constexpr std::size_t MAX_TILES_IN_FRAME = 16;
 }  // namespace
 
 void StageSpawner::Wire(engine::Wiring& wiring) {
-    wiring.Require(_surrogate, "StageSpawner._surrogate");
+    wiring.Require(_surrogate, "StageSpawner._surrogate", "KVSurrogate");
 }
 
 void StageSpawner::Awake() {
@@ -80,7 +80,7 @@ StageData StageSpawner::GenerateFirst() {
     StageData start;  // no arrays, zeros: only where the road begins
     start.NextSpawnPosition = FirstGroundPos;
     const RoadBuildData build(glm::vec3(1, 0, 0), glm::vec3(0, 0, 1));
-    return _surrogate->Generator->RandomGenerate(start, build, false);
+    return _surrogate->RunGenerator()->RandomGenerate(start, build, false);
 }
 
 void StageSpawner::Reset() {

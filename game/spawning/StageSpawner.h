@@ -33,7 +33,7 @@ class Wiring;
 namespace game {
 
 class Diamond;
-class KVSurrogate;
+class IKVSurrogate;
 
 class StageSpawner : public engine::Component {
   public:
@@ -97,7 +97,7 @@ class StageSpawner : public engine::Component {
     engine::Routine PreloadWait();
     bool AllPreloaded() const;
 
-    KVSurrogate* _surrogate = nullptr;  // injected
+    IKVSurrogate* _surrogate = nullptr;  // injected
     std::vector<IPreloadInstance*> _preloadPool;
 };
 

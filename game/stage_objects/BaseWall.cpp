@@ -5,9 +5,9 @@
 #include "engine/core/Transform.h"
 #include "game/core/GameTrace.h"
 #include "game/core/KVTags.h"
-#include "game/hub/KVSurrogate.h"
-#include "game/player/Player.h"
 #include "game/run/GameFlagManager.h"
+#include "game/run/IKVSurrogate.h"
+#include "game/stage_objects/IPlayer.h"
 
 namespace game {
 
@@ -15,7 +15,7 @@ void BaseWall::Awake() {
     _resetScale = GetTransform().LocalScale();
 }
 
-void BaseWall::SetSurrogate(KVSurrogate* surrogate) {
+void BaseWall::SetSurrogate(IKVSurrogate* surrogate) {
     Surrogate = surrogate;
     if (_cache.Active() || !Surrogate || !Surrogate->Manager) return;
     _cache =
@@ -46,8 +46,8 @@ bool BaseWall::NextRoad() {
     return true;
 }
 
-Player* BaseWall::BallOf(engine::SceneObject& ball, Player*& cache) {
-    if (!cache) cache = ball.GetComponent<Player>();
+IPlayer* BaseWall::BallOf(engine::SceneObject& ball, IPlayer*& cache) {
+    if (!cache) cache = ball.GetComponent<IPlayer>();
     return cache;
 }
 
@@ -62,14 +62,14 @@ void BaseWall::TraceContact(bool arrived, int cracksLeft, bool burst) const {
 void BaseWall::OnTriggerEnter(engine::SceneObject& other) {
     if (!other.CompareTag(KVTags::PlayerTag)) return;
     const bool arrived = NextRoad();
-    if (Player* player = BallOf(other, _playerCache)) player->ChangeColor(ColorIndex);
+    if (IPlayer* player = BallOf(other, _playerCache)) player->ChangeColor(ColorIndex);
     TraceContact(arrived, -1, false);
 }
 
 void BaseWall::OnTriggerExit(engine::SceneObject& other) {
     if (!other.CompareTag(KVTags::OutOfArea)) return;
     Reset();
-    if (Surrogate) Surrogate->ObjectReturnItselfIfRent(Object());
+    ObjectReturnItselfIfRent();
 }
 
 void BaseWall::PhaseChanged(KVGamePhase phase) {
@@ -78,7 +78,7 @@ void BaseWall::PhaseChanged(KVGamePhase phase) {
             // Only the start that follows a result clears the road; the first one has nothing on it.
             if (_phaseCache == KVGamePhase::GameResult) {
                 Reset();
-                Surrogate->ObjectReturnItselfIfRent(Object());
+                ObjectReturnItselfIfRent();
             }
             break;
         case KVGamePhase::GameResult:

@@ -7,13 +7,13 @@
 // Main thread only.
 #include <glm/vec3.hpp>
 
-#include "engine/core/Component.h"
 #include "engine/reactive/Subscription.h"
 #include "engine/tween/Tween.h"
 #include "game/core/ColorIndex.h"
 #include "game/core/KVGamePhase.h"
 #include "game/core/WallParams.h"
 #include "game/core/WallType.h"
+#include "game/stage_objects/PooledStageObject.h"
 #include "game/stage_objects/SinkAndRise.h"
 
 namespace engine {
@@ -22,15 +22,15 @@ class SceneObject;
 
 namespace game {
 
-class KVSurrogate;
-class Player;
+class IKVSurrogate;
+class IPlayer;
 
-class BaseWall : public engine::Component {
+class BaseWall : public PooledStageObject {
   public:
     // Walls go down slower than gates and tiles, and ease out.
     static constexpr SinkAndRiseTiming ERASE_TIMING{0.7f, 0.9f, engine::Ease::OutCubic, 0.6f};
 
-    KVSurrogate* Surrogate = nullptr;  // the run controller, from SetSurrogate
+    IKVSurrogate* Surrogate = nullptr;  // the run controller, from SetSurrogate
     // The next stretch's designated wall, not touched yet: its first contact is the ball's arrival.
     bool IsNextGroundWall = false;
     int Score = 1;                                      // a points value nobody reads
@@ -39,7 +39,7 @@ class BaseWall : public engine::Component {
 
     // Once, by the pool at creation: keeps the controller and (first call only) subscribes to the
     // game phase; the handler runs at once with the current phase.
-    void SetSurrogate(KVSurrogate* surrogate);
+    void SetSurrogate(IKVSurrogate* surrogate);
     // Per rent, by the spawner: place, flags, white colour, combo flag from HasGate.
     virtual void Inject(const WallParams& param);
 
@@ -63,13 +63,13 @@ class BaseWall : public engine::Component {
     // The designated wall's first contact: has the controller place the previous-road wall of the
     // current stage and clears the designation. False (and nothing done) for any other contact.
     bool NextRoad();
-    // The ball's Player, fetched from its first contact and kept in cache.
-    Player* BallOf(engine::SceneObject& ball, Player*& cache);
+    // The ball, fetched from its first contact and kept in cache.
+    IPlayer* BallOf(engine::SceneObject& ball, IPlayer*& cache);
     // The "wall" trace event of one contact with the ball; cracksLeft < 0 for walls that never crack.
     void TraceContact(bool arrived, int cracksLeft, bool burst) const;
 
     bool _isCombocontinuable = false;
-    Player* _playerCache = nullptr;
+    IPlayer* _playerCache = nullptr;
     glm::vec3 _resetScale{1.0f};
 
   private:

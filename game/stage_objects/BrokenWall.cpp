@@ -9,9 +9,9 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/core/KVTags.h"
-#include "game/hub/KVSurrogate.h"
-#include "game/player/Player.h"
+#include "game/run/IKVSurrogate.h"
 #include "game/sound/SoundComponent.h"
+#include "game/stage_objects/IPlayer.h"
 #include "game/stage_objects/WallParticle.h"
 
 namespace game {
@@ -54,7 +54,7 @@ void BrokenWall::Reset() {
 void BrokenWall::OnTriggerEnter(engine::SceneObject& other) {
     if (!other.CompareTag(KVTags::PlayerTag)) return;
     const bool arrived = NextRoad();
-    Player* player = BallOf(other, _playerCache);
+    IPlayer* player = BallOf(other, _playerCache);
     if (arrived) {
         // The arrival on the next road never cracks the wall.
         if (Surrogate && Surrogate->SoundComponent) Surrogate->PlaySound(Surrogate->SoundComponent->PassRoad);

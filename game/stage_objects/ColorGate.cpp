@@ -11,9 +11,9 @@
 #include "engine/tween/TweenManager.h"
 #include "game/core/GameTrace.h"
 #include "game/core/KVTags.h"
-#include "game/hub/KVSurrogate.h"
-#include "game/player/Player.h"
 #include "game/run/GameFlagManager.h"
+#include "game/run/IKVSurrogate.h"
+#include "game/stage_objects/IPlayer.h"
 #include "game/stage_objects/MainColor.h"
 
 namespace game {
@@ -30,7 +30,7 @@ void ColorGate::OnDestroy() {
     _returnRoutine.Stop();
 }
 
-void ColorGate::SetSurrogate(KVSurrogate* surrogate) {
+void ColorGate::SetSurrogate(IKVSurrogate* surrogate) {
     _surrogate = surrogate;
     if (_cache.Active() || !_surrogate || !_surrogate->Manager) return;
     _cache =
@@ -49,7 +49,7 @@ void ColorGate::Inject(const GateParams& gate) {
 
 void ColorGate::OnTriggerEnter(engine::SceneObject& other) {
     if (!other.CompareTag(KVTags::PlayerTag)) return;
-    if (!_playerCache) _playerCache = other.GetComponent<Player>();
+    if (!_playerCache) _playerCache = other.GetComponent<IPlayer>();
     if (!_playerCache) return;
     // Palette indices only: two palette entries may well share a colour.
     if (param.ColorIndex == _playerCache->ColorIndex()) {
@@ -80,10 +80,10 @@ void ColorGate::Pass() {
 
 engine::Routine ColorGate::ReturnAfterPass(ColorGate* gate) {
     co_await engine::WaitSeconds{PASS_RETURN_SECONDS};
-    if (gate->_surrogate) gate->_surrogate->ObjectReturnItselfIfRent(gate->Object());
+    gate->ObjectReturnItselfIfRent();
 }
 
-void ColorGate::Close(Player& ball) {
+void ColorGate::Close(IPlayer& ball) {
     engine::Log::Warning("通過不可！ 閉鎖");
     Trace(GetScene(), "gate", [&] {
         return nlohmann::json{
@@ -111,7 +111,7 @@ void ColorGate::PhaseChanged(KVGamePhase phase) {
             if (_phaseCache == KVGamePhase::GameResult) {
                 eraseCache.Complete();
                 Reset();
-                _surrogate->ObjectReturnItselfIfRent(Object());
+                ObjectReturnItselfIfRent();
             }
             break;
         case KVGamePhase::GameRunning:

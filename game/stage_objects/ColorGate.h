@@ -6,7 +6,6 @@
 // Main thread only.
 #include <glm/vec3.hpp>
 
-#include "engine/core/Component.h"
 #include "engine/reactive/Subscription.h"
 #include "engine/routine/Routine.h"
 #include "engine/routine/RoutineHandle.h"
@@ -15,6 +14,7 @@
 #include "game/core/KVGamePhase.h"
 #include "game/sound/Sound.h"
 #include "game/stage_objects/PalettePattern.h"
+#include "game/stage_objects/PooledStageObject.h"
 #include "game/stage_objects/SinkAndRise.h"
 
 namespace engine {
@@ -25,10 +25,10 @@ class SceneObject;
 
 namespace game {
 
-class KVSurrogate;
-class Player;
+class IKVSurrogate;
+class IPlayer;
 
-class ColorGate : public engine::Component {
+class ColorGate : public PooledStageObject {
   public:
     static constexpr float PASS_FADE_SECONDS = 0.05f;
     static constexpr float PASS_LIFT = 1.0f;            // units upwards while fading
@@ -46,7 +46,7 @@ class ColorGate : public engine::Component {
     GateParams param;  // the record last injected
 
     // Once, by the pool at creation: keeps the controller and subscribes to the game phase.
-    void SetSurrogate(KVSurrogate* surrogate);
+    void SetSurrogate(IKVSurrogate* surrogate);
     // Per rent, by the spawner: the gate colour (alpha included), its mark and the world pose.
     void Inject(const GateParams& param);
 
@@ -64,15 +64,15 @@ class ColorGate : public engine::Component {
   private:
     void PhaseChanged(KVGamePhase phase);
     void Pass();
-    void Close(Player& ball);
+    void Close(IPlayer& ball);
     void Reset();  // the shutter back at its rest position, at once
     static engine::Routine ReturnAfterPass(ColorGate* gate);  // a pointer: the frame outlives the call
 
-    KVSurrogate* _surrogate = nullptr;
+    IKVSurrogate* _surrogate = nullptr;
     SinkAndRise eraseCache{SinkAndRise::GATE_AND_TILE};  // the end-of-run shrink and the revive grow
     engine::MeshRenderer* _renderer = nullptr;
     engine::Material* _mat = nullptr;
-    Player* _playerCache = nullptr;
+    IPlayer* _playerCache = nullptr;
     engine::Subscription _cache;  // the phase subscription; kept for the gate's life
     KVGamePhase _phaseCache = KVGamePhase::GameStart;
     glm::vec3 _shutterResetPos{0.0f};

@@ -4,8 +4,8 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/core/KVTags.h"
-#include "game/hub/KVSurrogate.h"
-#include "game/player/Player.h"
+#include "game/run/IKVSurrogate.h"
+#include "game/stage_objects/IPlayer.h"
 #include "game/stage_objects/MainColor.h"
 
 namespace game {
@@ -28,7 +28,7 @@ void ColorWall::Inject(const WallParams& param) {
 void ColorWall::OnTriggerEnter(engine::SceneObject& other) {
     if (!other.CompareTag(KVTags::PlayerTag)) return;
     const bool arrived = NextRoad();
-    Player* player = BallOf(other, _cache);
+    IPlayer* player = BallOf(other, _cache);
     // The arrival has its own pass-road sound; only an ordinary touch plays the recolour sound.
     if (!arrived && Surrogate) Surrogate->PlaySound(ChangeColorSound);
     if (player) player->ChangeColor(ColorIndex);

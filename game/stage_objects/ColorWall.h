@@ -26,7 +26,7 @@ class ColorWall : public BaseWall {
     engine::Material* ChangeColorMaterial() const { return _changeColor; }
 
   private:
-    Player* _cache = nullptr;                  // the ball, from its first contact
+    IPlayer* _cache = nullptr;                 // the ball, from its first contact
     engine::Material* _changeColor = nullptr;  // the body's own material; shows the wall colour
 };
 

@@ -5,13 +5,13 @@
 #include "engine/core/Transform.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/core/KVTags.h"
-#include "game/hub/KVSurrogate.h"
 #include "game/run/CoinManager.h"
 #include "game/run/GameFlagManager.h"
+#include "game/run/IKVSurrogate.h"
 
 namespace game {
 
-void Diamond::SetSurrogate(KVSurrogate* surrogate) {
+void Diamond::SetSurrogate(IKVSurrogate* surrogate) {
     _surrogate = surrogate;
     if (_cache.Active() || !_surrogate || !_surrogate->Manager) return;
     _cache =
@@ -34,12 +34,12 @@ void Diamond::OnTriggerEnter(engine::SceneObject& other) {
     _surrogate->PlaySound(GetCoin);
     if (CoinManager* wallet = _surrogate->Coin()) wallet->AddCoins(Amount);
     _surrogate->PlayerGotCoin(Amount);
-    _surrogate->ObjectReturnItselfIfRent(Object());
+    ObjectReturnItselfIfRent();
 }
 
 void Diamond::OnTriggerExit(engine::SceneObject& other) {
-    if (!other.CompareTag(KVTags::OutOfArea) || !_surrogate) return;
-    _surrogate->ObjectReturnItselfIfRent(Object());
+    if (!other.CompareTag(KVTags::OutOfArea)) return;
+    ObjectReturnItselfIfRent();
 }
 
 void Diamond::PhaseChanged(KVGamePhase phase) {
@@ -49,7 +49,7 @@ void Diamond::PhaseChanged(KVGamePhase phase) {
         Show(phase == KVGamePhase::GameRevive);
     if (phase == KVGamePhase::GameStart && _phaseCache == KVGamePhase::GameResult) {
         Show(true);  // pooled copies come out seen
-        _surrogate->ObjectReturnItselfIfRent(Object());
+        ObjectReturnItselfIfRent();
     }
     _phaseCache = phase;
 }

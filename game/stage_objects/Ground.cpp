@@ -6,14 +6,12 @@
 #include "engine/core/Transform.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/core/KVTags.h"
-#include "game/hub/KVSurrogate.h"
 #include "game/run/GameFlagManager.h"
-#include "game/spawning/GroundPool.h"
-#include "game/spawning/StageSpawner.h"
+#include "game/run/IKVSurrogate.h"
 
 namespace game {
 
-void Ground::SetSurrogate(KVSurrogate* surrogate) {
+void Ground::SetSurrogate(IKVSurrogate* surrogate) {
     if (_cache.Active()) {
         engine::Log::Info("[{0}] : is SetSurrogate", Object().Name());
         _surrogate = surrogate;
@@ -34,10 +32,10 @@ void Ground::Start() {
 }
 
 void Ground::OnTriggerExit(engine::SceneObject& other) {
-    if (!other.CompareTag(KVTags::OutOfArea) || !_surrogate || !_surrogate->_spawner) return;
+    if (!other.CompareTag(KVTags::OutOfArea)) return;
     // Straight to the pool: a tile is returned even if something already switched it off; the pool
     // itself refuses a tile that is in it already.
-    if (GroundPool* pool = _surrogate->_spawner->groundPool.get()) pool->ReturnIfRented(*this);
+    ReturnToPool();
 }
 
 void Ground::PhaseChanged(KVGamePhase phase) {
@@ -52,7 +50,7 @@ void Ground::PhaseChanged(KVGamePhase phase) {
         case KVGamePhase::GameStart:
             if (_phaseCache == KVGamePhase::GameResult) {
                 eraseCache.Complete();
-                _surrogate->ObjectReturnItselfIfRent(Object());
+                ObjectReturnItselfIfRent();
             }
             break;
         case KVGamePhase::GameRunning:

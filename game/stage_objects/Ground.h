@@ -2,11 +2,11 @@
 // One square tile of the road (a tall pillar whose top is the road surface). Goes back to the ground
 // pool when it leaves the play area, sinks when a run ends, rises to Y scale 10 on revive and returns
 // itself when the next run starts after a result. Pooled (GroundPool). Main thread only.
-#include "engine/core/Component.h"
 #include "engine/reactive/Subscription.h"
 #include "engine/tween/Tween.h"
 #include "game/core/GroundParams.h"
 #include "game/core/KVGamePhase.h"
+#include "game/stage_objects/PooledStageObject.h"
 #include "game/stage_objects/SinkAndRise.h"
 
 namespace engine {
@@ -16,9 +16,9 @@ class SceneObject;
 
 namespace game {
 
-class KVSurrogate;
+class IKVSurrogate;
 
-class Ground : public engine::Component {
+class Ground : public PooledStageObject {
   public:
     static constexpr float RISE_SCALE_Y = 10.0f;  // a revived tile's height, whatever its template's
 
@@ -26,7 +26,7 @@ class Ground : public engine::Component {
 
     // Once, by the pool at creation: keeps the controller and subscribes to the game phase. A repeat
     // call only logs and replaces the controller.
-    void SetSurrogate(KVSurrogate* surrogate);
+    void SetSurrogate(IKVSurrogate* surrogate);
     void Inject(const GroundParams& param);  // world position only
 
     void Start() override;                                    // takes its renderer
@@ -40,7 +40,7 @@ class Ground : public engine::Component {
   private:
     void PhaseChanged(KVGamePhase phase);
 
-    KVSurrogate* _surrogate = nullptr;
+    IKVSurrogate* _surrogate = nullptr;
     engine::MeshRenderer* _renderer = nullptr;
     engine::Subscription _cache;
     KVGamePhase _phaseCache = KVGamePhase::GameStart;

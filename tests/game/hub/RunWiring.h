@@ -36,7 +36,7 @@ struct RunComponents {
 // graph to resolve.
 inline void WireRun(const RunComponents& c, const std::function<void(engine::Wiring&)>& more = {}) {
     engine::Wiring wiring;
-    wiring.Provide(c.surrogate);
+    c.surrogate.ProvideTo(wiring);
     wiring.Provide(c.flags);
     wiring.Provide(c.score);
     wiring.Provide(c.coins);

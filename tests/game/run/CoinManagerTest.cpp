@@ -22,7 +22,7 @@ class CoinManagerTest : public ::testing::Test, public WalletController, public 
     void Begin() {
         surrogate.Manager = &flags;
         engine::Wiring wiring;
-        wiring.Provide(surrogate);
+        surrogate.ProvideTo(wiring);
         coins.Wire(wiring);
         std::vector<std::string> errors;
         ASSERT_TRUE(wiring.Resolve(errors));

@@ -105,7 +105,7 @@ class SpawnerFixture : public ::testing::Test,
         AssignTo(spawner);
         spawner.GeneratorSettings = TestGeneratorSettings();
         engine::Wiring wiring;
-        wiring.Provide(surrogate);
+        surrogate.ProvideTo(wiring);
         spawner.Wire(wiring);
         std::vector<std::string> errors;
         EXPECT_TRUE(wiring.Resolve(errors));
