@@ -2,6 +2,7 @@
 // The game executable's flags. Tools and tests depend on these names: keep them stable.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "apps/common/ParseResult.h"
@@ -35,6 +36,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args);
 std::string HelpText();
 
 inline constexpr int HEADLESS_DEFAULT_FRAMES = 3600;
+// --scene's value that plays the stand-alone test ball instead of the game.
+inline constexpr std::string_view TEST_PLAYER_SCENE = "test-player";
 using cli::EXIT_USAGE;
 
 }  // namespace app

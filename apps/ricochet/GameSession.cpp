@@ -22,8 +22,10 @@ namespace app {
 namespace {
 
 bool LoadConfig(const Options& options, game::SceneConfig& config, std::ostream& err) {
+    // The test ball's yard is described in the game's own scene file.
+    const bool ownFile = !options.scenePath.empty() && options.scenePath != TEST_PLAYER_SCENE;
     std::filesystem::path file =
-        options.scenePath.empty() ? game::DefaultSceneFile() : std::filesystem::path(options.scenePath);
+        ownFile ? std::filesystem::path(options.scenePath) : game::DefaultSceneFile();
     if (file.empty()) {
         err << "ricochet: no scene file found (looked for assets/scene.json; give one with --scene FILE)\n";
         return false;
@@ -49,9 +51,21 @@ game::GameRuntimeOptions RuntimeOptions(const Options& options, bool headless, g
     return o;
 }
 
-bool OpenTrace(const Options& options, std::unique_ptr<JsonLinesTrace>& trace, std::ostream& err) {
+int RunTestPlayer(const Options& options, std::ostream& out, std::ostream& err) {
+    game::SceneConfig config;
+    if (!LoadConfig(options, config, err)) return EXIT_START_FAILED;
+    game::TestPlayerRun run;
+    run.headless = options.headless;
+    run.seed = options.seed;
+    run.frames = options.headless && options.frames < 0 ? HEADLESS_DEFAULT_FRAMES : options.frames;
+    run.autoplay = options.autoplay;
+    run.screenshotPath = options.screenshotPath;
+    return game::RunTestPlayer(run, config, out, err);
+}
+
+bool OpenTrace(const Options& options, std::unique_ptr<game::JsonLinesTrace>& trace, std::ostream& err) {
     if (options.tracePath.empty()) return true;
-    trace = std::make_unique<JsonLinesTrace>(options.tracePath);
+    trace = std::make_unique<game::JsonLinesTrace>(options.tracePath);
     if (trace->Ok()) return true;
     err << "ricochet: cannot write the trace file " << options.tracePath << "\n";
     return false;
@@ -78,7 +92,7 @@ int RunHeadlessGame(const Options& options, std::ostream& out, std::ostream& err
     engine::Log::SetConsoleOutput(false);  // stdout carries the summary line and nothing else
     game::SceneConfig config;
     if (!LoadConfig(options, config, err)) return EXIT_START_FAILED;
-    std::unique_ptr<JsonLinesTrace> trace;
+    std::unique_ptr<game::JsonLinesTrace> trace;
     if (!OpenTrace(options, trace, err)) return EXIT_START_FAILED;
     LogCounts counts;
     game::GameRuntime runtime(RuntimeOptions(options, /*headless=*/true, trace.get()), std::move(config));
@@ -88,11 +102,11 @@ int RunHeadlessGame(const Options& options, std::ostream& out, std::ostream& err
         err << "ricochet: " << problem << "\n";
         return EXIT_START_FAILED;
     }
-    RunStats stats(runtime.Game());
-    std::unique_ptr<AutoplayBot> bot;
+    game::RunStats stats(runtime.Game());
+    std::unique_ptr<game::AutoplayBot> bot;
     if (options.autoplay)
-        bot = std::make_unique<AutoplayBot>(runtime.Game(), runtime.GetInput(), runtime.Loop(), options.seed,
-                                            options.missRate);
+        bot = std::make_unique<game::AutoplayBot>(runtime.Game(), runtime.GetInput(), runtime.Loop(),
+                                                  options.seed, options.missRate);
 
     const int frames = options.frames >= 0 ? options.frames : HEADLESS_DEFAULT_FRAMES;
     const auto started = std::chrono::steady_clock::now();
@@ -114,7 +128,7 @@ int RunWindowedGame(const Options& options, std::ostream& err) {
     if (options.scenePath == TEST_PLAYER_SCENE) return RunTestPlayer(options, std::cout, err);
     game::SceneConfig config;
     if (!LoadConfig(options, config, err)) return EXIT_START_FAILED;
-    std::unique_ptr<JsonLinesTrace> trace;
+    std::unique_ptr<game::JsonLinesTrace> trace;
     if (!OpenTrace(options, trace, err)) return EXIT_START_FAILED;
     game::GameRuntime runtime(RuntimeOptions(options, /*headless=*/false, trace.get()), std::move(config));
     if (!runtime.Windowed()) {
@@ -129,10 +143,10 @@ int RunWindowedGame(const Options& options, std::ostream& err) {
         err << "ricochet: " << problem << "\n";
         return EXIT_START_FAILED;
     }
-    std::unique_ptr<AutoplayBot> bot;
+    std::unique_ptr<game::AutoplayBot> bot;
     if (options.autoplay)
-        bot = std::make_unique<AutoplayBot>(runtime.Game(), runtime.GetInput(), runtime.Loop(), options.seed,
-                                            options.missRate);
+        bot = std::make_unique<game::AutoplayBot>(runtime.Game(), runtime.GetInput(), runtime.Loop(),
+                                                  options.seed, options.missRate);
     engine::Application& app = runtime.Engine().App();
     runtime.Run(
         options.frames,

@@ -177,8 +177,8 @@ int RunSession(const Options& options) {
         return 2;
     }
     game::GameScene& game = runtime.Game();
-    app::RunStats stats(game);
-    app::AutoplayBot bot(game, runtime.GetInput(), runtime.Loop(), seed, 0.02);
+    game::RunStats stats(game);
+    game::AutoplayBot bot(game, runtime.GetInput(), runtime.Loop(), seed, 0.02);
 
     // What happened in the frame, counted by the game's own streams (subscribed once, here).
     int arrivals = 0, coins = 0, phases = 0;

@@ -344,8 +344,8 @@ int PlaySession(const Options& options, double firstFrame) {
         return 2;
     }
     game::GameScene& game = runtime.Game();
-    app::RunStats stats(game);
-    app::AutoplayBot bot(game, runtime.GetInput(), runtime.Loop(), options.seed, MISS_RATE);
+    game::RunStats stats(game);
+    game::AutoplayBot bot(game, runtime.GetInput(), runtime.Loop(), options.seed, MISS_RATE);
 
     // The last Tweens hook runs right before drawing and the last Render hook right after it (the
     // scene's and any UI's), so together they bracket the render.

@@ -195,6 +195,20 @@ struct UIControllerConfig {
     SoundRef Revive;  // both kinds of revive
 };
 
+// The stand-alone test ball's yard (ricochet --scene test-player): a floor fenced by four walls,
+// seen from above at an angle like the road.
+struct TestPlayerConfig {
+    float yardHalfSize = 0.0f;  // units from the centre to the walls' inner faces
+    float wallThickness = 0.0f;
+    float ballDiameter = 0.0f;
+    glm::vec4 floorColor{1.0f};
+    glm::vec4 wallColor{1.0f};
+    glm::vec4 ballColor{1.0f};
+    float cameraYaw = 0.0f;    // degrees about the vertical axis
+    float cameraPitch = 0.0f;  // degrees down from the horizon
+    float orthographicSize = 0.0f;
+};
+
 struct SceneConfig {
     GeneratorSettingParams GeneratorSettings;
     int INITIAL_COINS = 0;
@@ -213,6 +227,7 @@ struct SceneConfig {
     SoundManagerConfig SoundManager;
     SoundComponentConfig SoundComponent;
     UIControllerConfig UIController;
+    TestPlayerConfig TestPlayer;
     std::map<std::string, engine::SynthPatch> soundDesigns;  // by the name cues refer to
 };
 

@@ -301,6 +301,21 @@ BackdropConfig ReadBackdrop(ConfigReader r) {
     return b;
 }
 
+TestPlayerConfig ReadTestPlayer(ConfigReader r) {
+    TestPlayerConfig t;
+    t.yardHalfSize = r.Float("yardHalfSize", 0.5f, 20.0f);
+    t.wallThickness = r.Float("wallThickness", 0.05f, 5.0f);
+    t.ballDiameter = r.Float("ballDiameter", 0.05f, 2.0f * t.yardHalfSize);
+    t.floorColor = r.Color("floorColor");
+    t.wallColor = r.Color("wallColor");
+    t.ballColor = r.Color("ballColor");
+    t.cameraYaw = r.Float("cameraYaw", -360.0f, 360.0f);
+    t.cameraPitch = r.Float("cameraPitch", 1.0f, 90.0f);
+    t.orthographicSize = r.Float("orthographicSize", 0.5f);
+    r.Finish();
+    return t;
+}
+
 PlayAreaConfig ReadPlayArea(ConfigReader r) {
     PlayAreaConfig p;
     p.radius = r.Float("radius", 1.0f);
@@ -403,6 +418,7 @@ SceneConfig Read(const nlohmann::json& json) {
         c.UIController.Revive = ui.String("Revive");
         ui.Finish();
     }
+    c.TestPlayer = ReadTestPlayer(top.Object("TestPlayer"));
     c.soundDesigns = ReadDesigns(top.Object("sounds"), top.Value("sounds"));
     top.Finish();
     CheckSoundRefs(c);

@@ -18,7 +18,7 @@
 #include "game/run/GameFlagManager.h"
 #include "game/scene/GameScene.h"
 
-namespace app {
+namespace game {
 
 using game::KVGamePhase;
 
@@ -171,4 +171,4 @@ void AutoplayBot::OnRevive() {
     if (Press(_game.Screens().ContinueGameButton)) ++_continues;
 }
 
-}  // namespace app
+}  // namespace game

@@ -29,10 +29,8 @@ class UiSystem;
 }  // namespace engine
 
 namespace game {
-class GameScene;
-}
 
-namespace app {
+class GameScene;
 
 class AutoplayBot {
   public:
@@ -101,4 +99,4 @@ class AutoplayBot {
     int _continues = 0;
 };
 
-}  // namespace app
+}  // namespace game

@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
-namespace app {
+namespace game {
 
 JsonLinesTrace::JsonLinesTrace(const std::string& path) : _out(path, std::ios::out | std::ios::trunc) {
     _logListener = engine::Log::AddListener([this](engine::LogLevel level, std::string_view text) {
@@ -32,4 +32,4 @@ void JsonLinesTrace::Write(std::string_view event, const nlohmann::json& fields)
     ++_lines;
 }
 
-}  // namespace app
+}  // namespace game

@@ -13,7 +13,7 @@ namespace engine {
 class Scene;
 }
 
-namespace app {
+namespace game {
 
 class JsonLinesTrace final : public game::GameTrace {
   public:
@@ -40,4 +40,4 @@ class JsonLinesTrace final : public game::GameTrace {
     int64_t _errors = 0;
 };
 
-}  // namespace app
+}  // namespace game

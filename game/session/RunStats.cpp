@@ -14,7 +14,7 @@
 #include "game/stage_objects/EffectPoolMono.h"
 #include "game/stage_objects/Ground.h"
 
-namespace app {
+namespace game {
 namespace {
 
 template <class Pool>
@@ -75,4 +75,4 @@ nlohmann::json RunStats::Summary(int frames, uint64_t seed, double wallSeconds) 
     };
 }
 
-}  // namespace app
+}  // namespace game

@@ -11,10 +11,8 @@
 #include "game/core/KVGamePhase.h"
 
 namespace game {
-class GameScene;
-}
 
-namespace app {
+class GameScene;
 
 class RunStats {
   public:
@@ -41,4 +39,4 @@ class RunStats {
     engine::Subscription _stages;
 };
 
-}  // namespace app
+}  // namespace game

@@ -22,16 +22,11 @@
 #include "game/core/KVTags.h"
 #include "game/ui/TestPlayer.h"
 
-namespace app {
+namespace game {
 namespace {
 
-constexpr float YARD_HALF = 3.0f;  // the walls' inner faces, units from the centre
-constexpr float WALL_THICKNESS = 0.5f;
-constexpr float BALL_DIAMETER = 0.8f;
-constexpr int AUTOPLAY_TAP_FRAMES = 60;  // a tap a second
-const glm::vec4 FLOOR_COLOR{0.93f, 0.91f, 0.97f, 1.0f};
-const glm::vec4 WALL_COLOR{0.55f, 0.60f, 0.95f, 1.0f};
-const glm::vec4 BALL_COLOR{0.96f, 0.33f, 0.38f, 1.0f};
+constexpr int AUTOPLAY_TAP_FRAMES = 60;                        // a tap a second
+constexpr std::string_view TEST_PLAYER_SCENE = "test-player";  // the summary's scene name
 
 engine::Material& Lit(engine::RenderResources& resources, const char* name, const glm::vec4& color) {
     engine::Material& m = resources.Materials().Create(name, engine::ShaderKind::Lit);
@@ -47,37 +42,44 @@ void Box(engine::Scene& scene, engine::RenderResources& resources, engine::Mater
     box.AddComponent<engine::MeshRenderer>(&resources.Cube(), &material);
     if (!wall) return;
     box.AddComponent<engine::BoxCollider>(glm::vec3(1.0f)).SetTrigger(true);
-    box.SetTag(std::string(game::KVTags::WallTag));
+    box.SetTag(std::string(KVTags::WallTag));
 }
 
-void BuildYard(engine::Scene& scene, engine::RenderResources& resources) {
-    engine::Material& floor = Lit(resources, "TestFloor", FLOOR_COLOR);
-    engine::Material& wall = Lit(resources, "TestWall", WALL_COLOR);
-    const float span = 2.0f * (YARD_HALF + WALL_THICKNESS);
-    const float at = YARD_HALF + 0.5f * WALL_THICKNESS;
+void BuildYard(engine::Scene& scene, engine::RenderResources& resources, const SceneConfig& config) {
+    const TestPlayerConfig& yard = config.TestPlayer;
+    engine::Material& floor = Lit(resources, "TestFloor", yard.floorColor);
+    engine::Material& wall = Lit(resources, "TestWall", yard.wallColor);
+    const float thick = yard.wallThickness;
+    const float span = 2.0f * (yard.yardHalfSize + thick);
+    const float at = yard.yardHalfSize + 0.5f * thick;
+    // The floor's top is the road's height (y -0.5), so the ball rides it as it rides the tiles.
     Box(scene, resources, floor, "Floor", {0.0f, -0.75f, 0.0f}, {span, 0.5f, span}, false);
-    Box(scene, resources, wall, "WallEast", {at, 0.0f, 0.0f}, {WALL_THICKNESS, 1.0f, span}, true);
-    Box(scene, resources, wall, "WallWest", {-at, 0.0f, 0.0f}, {WALL_THICKNESS, 1.0f, span}, true);
-    Box(scene, resources, wall, "WallNorth", {0.0f, 0.0f, at}, {span, 1.0f, WALL_THICKNESS}, true);
-    Box(scene, resources, wall, "WallSouth", {0.0f, 0.0f, -at}, {span, 1.0f, WALL_THICKNESS}, true);
+    Box(scene, resources, wall, "WallEast", {at, 0.0f, 0.0f}, {thick, 1.0f, span}, true);
+    Box(scene, resources, wall, "WallWest", {-at, 0.0f, 0.0f}, {thick, 1.0f, span}, true);
+    Box(scene, resources, wall, "WallNorth", {0.0f, 0.0f, at}, {span, 1.0f, thick}, true);
+    Box(scene, resources, wall, "WallSouth", {0.0f, 0.0f, -at}, {span, 1.0f, thick}, true);
 
     engine::SceneObject& ball = scene.CreateObject("TestPlayer");
-    ball.GetTransform().SetLocalScale(glm::vec3(BALL_DIAMETER));
-    ball.AddComponent<engine::MeshRenderer>(&resources.Sphere(), &Lit(resources, "TestBall", BALL_COLOR));
+    ball.GetTransform().SetLocalScale(glm::vec3(yard.ballDiameter));
+    ball.AddComponent<engine::MeshRenderer>(&resources.Sphere(), &Lit(resources, "TestBall", yard.ballColor));
     ball.AddComponent<engine::SphereCollider>(0.5f).SetTrigger(true);
     ball.AddComponent<engine::RigidBody>().SetUseGravity(false);
-    ball.AddComponent<game::TestPlayer>();
+    ball.AddComponent<TestPlayer>();
 
-    // The game's own view: from above at an angle, orthographic, the whole yard in sight.
+    // The game's own kind of view: from above at an angle, orthographic, the whole yard in sight.
     engine::SceneObject& rig = scene.CreateObject("Camera");
-    rig.GetTransform().SetRotation(engine::Transform::FromYawDegrees(45.0f) *
-                                   glm::angleAxis(glm::radians(52.0f), glm::vec3(1.0f, 0.0f, 0.0f)));
+    rig.GetTransform().SetRotation(
+        engine::Transform::FromYawDegrees(yard.cameraYaw) *
+        glm::angleAxis(glm::radians(yard.cameraPitch), glm::vec3(1.0f, 0.0f, 0.0f)));
     engine::Camera& camera = rig.AddComponent<engine::Camera>();
-    camera.SetOrthographicSize(9.0f);  // the whole yard across a portrait window
-    camera.SetClipPlanes(-40.0f, 60.0f);
+    camera.SetOrthographicSize(yard.orthographicSize);
+    camera.SetClipPlanes(-40.0f, 60.0f);  // room around a yard of any size the file allows
+    // The scene file's sun, from where it shines on the road (its colour and the ambient stay the
+    // engine's: the yard has no backdrop to match).
     engine::SceneObject& sun = scene.CreateObject("Sun");
-    sun.GetTransform().SetRotation(engine::Transform::FromYawDegrees(30.0f) *
-                                   glm::angleAxis(glm::radians(55.0f), glm::vec3(1.0f, 0.0f, 0.0f)));
+    sun.GetTransform().SetRotation(
+        engine::Transform::FromYawDegrees(config.Lighting.sunYaw) *
+        glm::angleAxis(glm::radians(config.Lighting.sunPitch), glm::vec3(1.0f, 0.0f, 0.0f)));
     sun.AddComponent<engine::DirectionalLight>();
 }
 
@@ -97,7 +99,8 @@ struct BallCounts {
 
 }  // namespace
 
-int RunTestPlayer(const Options& options, std::ostream& out, std::ostream& err) {
+int RunTestPlayer(const TestPlayerRun& options, const SceneConfig& config, std::ostream& out,
+                  std::ostream& err) {
     if (options.headless) engine::Log::SetConsoleOutput(false);  // stdout carries the summary line
     BallCounts counts;
     engine::RuntimeOptions runtimeOptions;
@@ -113,7 +116,7 @@ int RunTestPlayer(const Options& options, std::ostream& out, std::ostream& err) 
     engine::Scene& scene = runtime.GetScene();
     auto physics = std::make_unique<engine::PhysicsWorld>(scene);
     physics->Attach(runtime.Loop());
-    BuildYard(scene, runtime.Resources());
+    BuildYard(scene, runtime.Resources(), config);
     scene.BeginPlay();
 
     engine::LoopHooks hooks;
@@ -133,8 +136,7 @@ int RunTestPlayer(const Options& options, std::ostream& out, std::ostream& err) 
         frames = engine::RunWindowed(runtime.Loop(), *runtime.GetWindow(), *runtime.Pump(), runtime.App(),
                                      hooks, options.frames);
     } else {
-        frames = engine::RunHeadless(runtime.Loop(), runtime.App(),
-                                     options.frames >= 0 ? options.frames : HEADLESS_DEFAULT_FRAMES, hooks);
+        frames = engine::RunHeadless(runtime.Loop(), runtime.App(), options.frames, hooks);
         out << nlohmann::json{{"scene", TEST_PLAYER_SCENE},
                               {"frames", frames},
                               {"bounces", counts.bounces},
@@ -147,4 +149,4 @@ int RunTestPlayer(const Options& options, std::ostream& out, std::ostream& err) 
     return 0;
 }
 
-}  // namespace app
+}  // namespace game

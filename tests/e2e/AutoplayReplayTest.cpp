@@ -13,7 +13,7 @@ namespace {
 struct MissingBot {
     explicit MissingBot(Scenario& s) : bot(s.Game(), sink, s.runtime->Loop(), 1, 1.0) {}
     engine::Input sink;
-    app::AutoplayBot bot;
+    game::AutoplayBot bot;
 };
 
 // Looks before each of up to maxFrames frames; true once the bot has made `wrongTaps` wrong taps.
@@ -52,7 +52,7 @@ constexpr size_t GARBAGE_SIZES[] = {16, 24, 40, 64, 72, 96, 136, 200, 264, 520, 
 // The trace of an autoplayed session, tap by tap and arrival by arrival, without the log lines.
 std::vector<std::string> Session(uint64_t seed, int frames) {
     Scenario s({}, {}, seed);
-    app::AutoplayBot bot(s.Game(), s.runtime->GetInput(), s.runtime->Loop(), seed, 0.05);
+    game::AutoplayBot bot(s.Game(), s.runtime->GetInput(), s.runtime->Loop(), seed, 0.05);
     s.runtime->RunFrames(frames, [&](int) { bot.BeforeFrame(); });
     std::vector<std::string> lines;
     for (const Event& e : s.trace.events)

@@ -45,8 +45,8 @@ class E2eAutoplay : public ::testing::TestWithParam<uint64_t> {};
 
 TEST_P(E2eAutoplay, PlaysLongSessionsWithoutAnErrorAndWithBoundedPools) {
     Scenario s({}, {}, GetParam());
-    app::RunStats stats(s.Game());
-    app::AutoplayBot bot(s.Game(), s.runtime->GetInput(), s.runtime->Loop(), GetParam(), 0.05);
+    game::RunStats stats(s.Game());
+    game::AutoplayBot bot(s.Game(), s.runtime->GetInput(), s.runtime->Loop(), GetParam(), 0.05);
     std::string missing;
     s.runtime->RunFrames(7200, [&](int frame) {
         const bool onAStretch = s.ReadyForTap() && !s.Surrogate().PrevData().Wall->empty();

@@ -34,7 +34,7 @@ TEST_F(E2eSaves, DiamondsPayCoinsThatAreStoredAtOnceAndARevivePaysFromThem) {
     s.Frames(1);
     const int start = s.Coins();
     EXPECT_EQ(start, s.Game().Config().INITIAL_COINS);  // first launch: nothing stored yet
-    app::AutoplayBot bot(s.Game(), s.runtime->GetInput(), s.runtime->Loop(), Scenario::SEED, 0.0);
+    game::AutoplayBot bot(s.Game(), s.runtime->GetInput(), s.runtime->Loop(), Scenario::SEED, 0.0);
     ASSERT_TRUE(s.RunUntil(
         [&] {
             if (s.Count("coin") > 0) return true;

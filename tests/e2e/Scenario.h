@@ -168,8 +168,8 @@ class Scenario {
     bool TapOverNewestFirstTile(const std::function<bool()>& also = {}, int maxFrames = 600) {
         return TapWhen(
             [&] {
-                auto offset = app::AutoplayBot::NextFrameOffset(Game(), runtime->Loop());
-                return offset && *offset <= app::AutoplayBot::TAP_TOLERANCE && (!also || also());
+                auto offset = game::AutoplayBot::NextFrameOffset(Game(), runtime->Loop());
+                return offset && *offset <= game::AutoplayBot::TAP_TOLERANCE && (!also || also());
             },
             maxFrames);
     }
@@ -177,7 +177,7 @@ class Scenario {
     bool TapOffTheRoad(int maxFrames = 600) {
         return TapWhen(
             [&] {
-                auto offset = app::AutoplayBot::NextFrameOffset(Game(), runtime->Loop());
+                auto offset = game::AutoplayBot::NextFrameOffset(Game(), runtime->Loop());
                 return offset && *offset >= 1.2f;
             },
             maxFrames);

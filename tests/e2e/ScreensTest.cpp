@@ -107,8 +107,8 @@ TEST(E2eScreens, TheRankingButtonOnTheResultScreenKeepsTheBoardClosedWhileNotSig
 TEST(E2eScreens, TheBotPlaysWholeRunsThroughTheScreensWithoutAnError) {
     // Few coins and a clumsy bot: every kind of choice comes up in a few minutes of play.
     Scenario s([](game::SceneConfig& c) { c.INITIAL_COINS = 15; });
-    app::RunStats stats(s.Game());
-    app::AutoplayBot bot(s.Game(), s.runtime->GetInput(), s.runtime->Loop(), 11, 0.3);
+    game::RunStats stats(s.Game());
+    game::AutoplayBot bot(s.Game(), s.runtime->GetInput(), s.runtime->Loop(), 11, 0.3);
     int resultShownLate = 0;
     int64_t resultAt = -1;
     s.runtime->RunFrames(9000, [&](int) {

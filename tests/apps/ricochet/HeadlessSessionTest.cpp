@@ -11,7 +11,6 @@
 
 #include "apps/ricochet/GameSession.h"
 #include "engine/core/Prefs.h"
-#include "game/session/TestPlayerScene.h"
 
 namespace app {
 namespace {

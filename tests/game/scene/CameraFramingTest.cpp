@@ -84,7 +84,7 @@ TEST_P(CameraFraming, KeepsTheBallTheJunctionAndTheNextWallOnAPhoneScreen) {
     ASSERT_TRUE(runtime.Start(problem)) << problem;
     GameScene& game = runtime.Game();
     // No wrong taps: long runs see every kind of turn, and every fall ends one of them.
-    app::AutoplayBot bot(game, runtime.GetInput(), runtime.Loop(), GetParam(), 0.0);
+    game::AutoplayBot bot(game, runtime.GetInput(), runtime.Loop(), GetParam(), 0.0);
 
     const engine::Camera& camera = game.MainCamera();
     const float glideFrames =

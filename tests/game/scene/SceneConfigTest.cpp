@@ -154,6 +154,8 @@ const BadValue BAD_VALUES[] = {
      "Player.EffectStar.look must be dot or sparkle, got 'heart'"},
     {"ClickNamesNoDesign", [](json& j) { j["UIController"]["UI"] = "tick"; },
      "UIController.UI names no sound design 'tick'"},
+    {"TestBallWiderThanItsYard", [](json& j) { j["TestPlayer"]["ballDiameter"] = 7.0; },
+     "TestPlayer.ballDiameter must be at most 6"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SceneConfigRefuses, ::testing::ValuesIn(BAD_VALUES),

@@ -51,7 +51,7 @@ class SceneLook : public ::testing::Test {
         runtime = std::make_unique<GameRuntime>(options, config);
         std::string problem;
         ASSERT_TRUE(runtime->Start(problem)) << problem;
-        app::AutoplayBot bot(runtime->Game(), runtime->GetInput(), runtime->Loop(), SEED, 0.05);
+        game::AutoplayBot bot(runtime->Game(), runtime->GetInput(), runtime->Loop(), SEED, 0.05);
         runtime->RunFrames(frames, [&](int frame) {
             bot.BeforeFrame();
             if (frame % LOOK_EVERY == 0) look(runtime->Game());
