@@ -43,7 +43,9 @@ game::GameRuntimeOptions RuntimeOptions(const Options& options, bool headless, g
     o.headless = headless;
     o.seed = options.seed;
     // Tools and bots pass --prefs so that they never touch a player's saves.
-    o.prefsFile = options.prefsPath.empty() ? engine::PrefsFile() : std::filesystem::path(options.prefsPath);
+    o.prefsFile = options.prefsPath.empty()
+                      ? engine::PrefsFile(game::SAVES_ORGANISATION, game::SAVES_APPLICATION)
+                      : std::filesystem::path(options.prefsPath);
     o.trace = trace;
     o.debugOverlays = options.debug;
     o.windowWidth = options.windowWidth;

@@ -1,7 +1,7 @@
 #pragma once
 // Dependency wiring: providers registered by type, members filled in one step before any Awake.
 // A member left without a provider (or a type provided twice) is a set-up error naming the member
-// and its type: "no provider for member KVSurrogate._spawner (StageSpawner)". Types match exactly
+// and its type: "no provider for member Ship._engine (Engine)". Types match exactly
 // (a member of a base type is not filled by a provider of a derived type). Main thread, set-up only.
 #include <functional>
 #include <string>
@@ -37,7 +37,7 @@ class Wiring {
         for (T* found : scene.FindComponents<T>()) Provide(*found);
     }
 
-    // memberName names the member in errors, e.g. "KVSurrogate._spawner". The member must outlive
+    // memberName names the member in errors, e.g. "Ship._engine". The member must outlive
     // Resolve; it is written only there.
     template <class T>
     void Require(T*& member, std::string memberName) {

@@ -6,8 +6,8 @@
 
 namespace engine {
 
-std::filesystem::path PrefPath() {
-    char* path = SDL_GetPrefPath("ricochet-road", "ricochet");
+std::filesystem::path PrefPath(const std::string& organisation, const std::string& application) {
+    char* path = SDL_GetPrefPath(organisation.c_str(), application.c_str());
     if (!path) {
         Log::Warning("No preference folder: {0}", SDL_GetError());
         return {};
@@ -17,8 +17,8 @@ std::filesystem::path PrefPath() {
     return result;
 }
 
-std::filesystem::path PrefsFile() {
-    std::filesystem::path folder = PrefPath();
+std::filesystem::path PrefsFile(const std::string& organisation, const std::string& application) {
+    std::filesystem::path folder = PrefPath(organisation, application);
     return folder.empty() ? folder : folder / "preferences";
 }
 

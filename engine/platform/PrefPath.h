@@ -1,15 +1,17 @@
 #pragma once
-// Where the player's preferences live: SDL's per-user writable folder for the game
-// (~/.local/share/ricochet-road/ricochet/ on Linux), created if missing.
+// Where a player's preferences live: SDL's per-user writable folder for one application of one
+// organisation (~/.local/share/<organisation>/<application>/ on Linux), created if missing. The
+// application passes its names.
 #include <filesystem>
+#include <string>
 
 namespace engine {
 
-// The folder, or an empty path (logged) when the system has none; the game then keeps its
+// The folder, or an empty path (logged) when the system has none; the application then keeps its
 // preferences in memory.
-std::filesystem::path PrefPath();
+std::filesystem::path PrefPath(const std::string& organisation, const std::string& application);
 
-// The preferences file inside PrefPath(), or empty.
-std::filesystem::path PrefsFile();
+// The preferences file inside PrefPath(organisation, application), or empty.
+std::filesystem::path PrefsFile(const std::string& organisation, const std::string& application);
 
 }  // namespace engine

@@ -14,9 +14,9 @@ namespace engine {
 class Application;
 
 struct WindowSettings {
-    std::string title = "Ricochet Road";
-    int width = 540;   // points
-    int height = 960;  // points
+    std::string title;  // the application names its window
+    int width = 540;    // points
+    int height = 960;   // points
     bool resizable = true;
     bool highDpi = true;
     bool hidden = false;  // tools that only take screenshots may keep it off screen

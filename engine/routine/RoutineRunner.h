@@ -18,8 +18,7 @@
 // Memory: made with room for `capacity` routines alive at once. The runner's lists are reserved
 // for that many, and the thread's RoutineFramePool reserves FRAME_BYTES_PER_ROUTINE for each, so
 // neither a steady frame nor a busier moment than any before allocates while it stays within
-// that. The game's busiest sessions keep about ten alive in under 2 KiB of frames (the session
-// benchmark reports both); the default leaves room for several times that.
+// that. The default is the application's to size: its benchmarks say how many it keeps alive.
 #include <coroutine>
 #include <cstddef>
 #include <cstdint>

@@ -139,7 +139,7 @@ void ImGuiLayer::Impl::EditFocusedField() {
     constexpr ImGuiWindowFlags WINDOW_FLAGS = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground |
                                               ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                                               ImGuiWindowFlags_NoScrollWithMouse;
-    ImGui::Begin("##ricochet_text_field", nullptr, WINDOW_FLAGS);
+    ImGui::Begin("##text_field", nullptr, WINDOW_FLAGS);
     if (font) {
         ImGui::PushFont(font);
         ImGui::SetWindowFontScale(pixels / font->FontSize);

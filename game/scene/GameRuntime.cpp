@@ -33,6 +33,7 @@ GameRuntime::GameRuntime(GameRuntimeOptions options, SceneConfig config)
     engine::RuntimeOptions runtime;
     runtime.headless = _options.headless;
     runtime.seed = _options.seed;
+    runtime.window.title = WINDOW_TITLE;
     if (_options.windowWidth > 0 && _options.windowHeight > 0) {
         runtime.window.width = _options.windowWidth;
         runtime.window.height = _options.windowHeight;

@@ -45,6 +45,13 @@ namespace game {
 class GameScene;
 class GameTrace;
 
+// The game's names for the platform: its window's title, and the organisation and application its
+// saves are kept under (SDL's pref path: ~/.local/share/ricochet-road/ricochet/ on Linux). Changing
+// the last two loses every player's saves.
+inline constexpr const char* WINDOW_TITLE = "Ricochet Road";
+inline constexpr const char* SAVES_ORGANISATION = "ricochet-road";
+inline constexpr const char* SAVES_APPLICATION = "ricochet";
+
 struct GameRuntimeOptions {
     bool headless = true;
     uint64_t seed = 1;

@@ -89,10 +89,11 @@ TEST(PrefPathTest, FolderIsMadeUnderTheUsersDataHome) {
     std::filesystem::remove_all(home);
     std::filesystem::create_directories(home);
     setenv("XDG_DATA_HOME", home.c_str(), 1);
-    std::filesystem::path folder = PrefPath();
+    std::filesystem::path folder = PrefPath("an-organisation", "an-application");
     ASSERT_FALSE(folder.empty());
     EXPECT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_EQ(folder.lexically_normal().parent_path().parent_path().parent_path(), home.lexically_normal());
-    EXPECT_EQ(PrefsFile(), folder / "preferences");
+    EXPECT_EQ(folder.lexically_normal().parent_path().filename(), "an-application");
+    EXPECT_EQ(PrefsFile("an-organisation", "an-application"), folder / "preferences");
     std::filesystem::remove_all(home);
 }
