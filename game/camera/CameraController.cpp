@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -44,10 +45,9 @@ void CameraController::Start() {
     if (auto* own = Object().GetComponent<engine::Camera>()) cam = own;
     resetPos = GetTransform().Position();
 
-    if (!_surrogate || !_surrogate->Manager || !_surrogate->_spawner) {
-        engine::Log::Error("CameraController: no run controller to follow; the camera stays put");
+    if (!RICOCHET_ASSERT(_surrogate && _surrogate->Manager && _surrogate->_spawner,
+                         "CameraController: no run controller to follow; the camera stays put"))
         return;
-    }
     _phaseSubscription =
         _surrogate->Manager->GamePhase.Subscribe([this](const KVGamePhase& p) { OnPhase(p); });
     _tryNextRoadSubscription =

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -30,10 +31,9 @@ void GradientBackground::Awake() {
 
 void GradientBackground::Start() {
     ChangeGradient();
-    if (!_surrogate || !_surrogate->Manager) {
-        engine::Log::Error("GradientBackground: no run controller to follow; the backdrop never changes");
+    if (!RICOCHET_ASSERT(_surrogate && _surrogate->Manager,
+                         "GradientBackground: no run controller to follow; the backdrop never changes"))
         return;
-    }
     _phaseSubscription =
         _surrogate->Manager->GamePhase.Subscribe([this](const KVGamePhase& p) { OnPhase(p); });
     if (_surrogate->Generator)

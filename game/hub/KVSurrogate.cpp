@@ -1,5 +1,6 @@
 #include "game/hub/KVSurrogate.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -42,6 +43,7 @@ void KVSurrogate::Wire(engine::Wiring& wiring) {
 }
 
 void KVSurrogate::Awake() {
+    if (!RICOCHET_ASSERT(_spawner, "KVSurrogate: woken before its wiring; no generator is built")) return;
     // The generator keeps its own copy of the tuning; the scene's record stays the designer's.
     Generator = std::make_unique<StageGenerator>(_spawner->GeneratorSettings, GetScene().GetRandom());
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -169,10 +170,7 @@ void Player::PlayerRevive() {
     color.a = 0.0f;
     _material->SetColor(engine::Material::BASE_COLOR, color);
     auto* tweens = GetScene().GetService<engine::TweenManager>();
-    if (!tweens) {
-        engine::Log::Error("Player: no TweenManager in the scene; the ball stays faded out");
-        return;
-    }
+    if (!RICOCHET_ASSERT(tweens, "Player: no TweenManager in the scene; the ball stays faded out")) return;
     _fade.Kill();
     engine::Material* material = _material;
     _fade = tweens->ToAlpha(

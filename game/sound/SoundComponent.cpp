@@ -1,5 +1,6 @@
 #include "game/sound/SoundComponent.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/Wiring.h"
 #include "game/run/GameFlagManager.h"
@@ -13,10 +14,9 @@ void SoundComponent::Wire(engine::Wiring& wiring) {
 
 void SoundComponent::Start() {
     Combo.ReserveCache();
-    if (!_surrogate || !_surrogate->Manager) {
-        engine::Log::Error("SoundComponent: no run controller to follow; the cues are never rewound");
+    if (!RICOCHET_ASSERT(_surrogate && _surrogate->Manager,
+                         "SoundComponent: no run controller to follow; the cues are never rewound"))
         return;
-    }
     _phaseSubscription =
         _surrogate->Manager->GamePhase.Subscribe([this](const KVGamePhase& phase) { OnPhase(phase); });
 }

@@ -8,6 +8,7 @@
 // carries it on its root object.
 #include <glm/vec3.hpp>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Template.h"
@@ -35,6 +36,8 @@ class PreloadingPool : public engine::ObjectPool<T>, public IPreloadInstance {
           _template(templ),
           _poolRoot(poolRoot),
           _surrogate(surrogate) {
+        RICOCHET_ASSERT(poolRoot.Object().GetScene().template GetService<engine::ReactiveScheduler>(),
+                        "a stage pool was made on a scene without a ReactiveScheduler; it never fills");
         _preload =
             this->PreloadAsync(_initialPoolSize, _initialPoolSize / 3).Subscribe([this](const engine::Unit&) {
                 OnPreloadComplete();

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/core/Application.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -63,16 +64,18 @@ void UIController::Wire(engine::Wiring& wiring) {
 void UIController::Start() {
     CoinManager& coins = *_surrogate->Coin();
     size_t n = 0;
-    _subscriptions[n++] =
-        _surrogate->Manager->GamePhase.Subscribe([this](const KVGamePhase& p) { OnPhase(p); });
-    _subscriptions[n++] =
-        _surrogate->PlayerArrivedNextRoad.Subscribe([this](const PlayerArrive& a) { OnArrived(a); });
-    _subscriptions[n++] = _surrogate->PlayerGetCoin.Subscribe([this](const int&) {
+    auto keep = [&](engine::Subscription subscription) {
+        if (RICOCHET_ASSERT(n < _subscriptions.size(), "UIController: more subscriptions than SUBSCRIPTIONS"))
+            _subscriptions[n++] = std::move(subscription);
+    };
+    keep(_surrogate->Manager->GamePhase.Subscribe([this](const KVGamePhase& p) { OnPhase(p); }));
+    keep(_surrogate->PlayerArrivedNextRoad.Subscribe([this](const PlayerArrive& a) { OnArrived(a); }));
+    keep(_surrogate->PlayerGetCoin.Subscribe([this](const int&) {
         if (GoldPopup) GoldPopup->PlayTween();
-    });
-    _subscriptions[n++] = coins.Coins.Subscribe([this](const int& v) { SetNumber(gold, v); });
-    _subscriptions[n++] = _score->Score.Subscribe([this](const int& v) { SetNumber(score, v); });
-    _subscriptions[n++] = _score->HighScore.Subscribe([this](const int& v) { SetNumber(bestScore, v); });
+    }));
+    keep(coins.Coins.Subscribe([this](const int& v) { SetNumber(gold, v); }));
+    keep(_score->Score.Subscribe([this](const int& v) { SetNumber(score, v); }));
+    keep(_score->HighScore.Subscribe([this](const int& v) { SetNumber(bestScore, v); }));
     if (StartGame) {
         EventTriggerUtil::Register(
             *StartGame, engine::EventTriggerType::PointerDown,
@@ -84,34 +87,29 @@ void UIController::Start() {
             },
             true);
     }
-    _subscriptions[n++] = _sound->IsMute.Subscribe([this](const bool& muted) { OnMute(muted); });
+    keep(_sound->IsMute.Subscribe([this](const bool& muted) { OnMute(muted); }));
     if (muteButton)
-        _subscriptions[n++] =
-            muteButton->OnClick().Subscribe([this](const engine::Unit&) { _sound->ToggleMute(); });
+        keep(muteButton->OnClick().Subscribe([this](const engine::Unit&) { _sound->ToggleMute(); }));
     if (unMuteButton)
-        _subscriptions[n++] = unMuteButton->OnClick().Subscribe([this](const engine::Unit&) {
+        keep(unMuteButton->OnClick().Subscribe([this](const engine::Unit&) {
             _sound->ToggleMute();
             PlayUI();
-        });
+        }));
     if (ShowRankingButton)
-        _subscriptions[n++] = ShowRankingButton->OnClick().Subscribe([this](const engine::Unit&) {
+        keep(ShowRankingButton->OnClick().Subscribe([this](const engine::Unit&) {
             if (_surrogate->RankingController)
                 _surrogate->RankingController->ShowRanking(_score->HighScore.Value());
-        });
+        }));
     if (ContinueGameButton)
-        _subscriptions[n++] =
-            ContinueGameButton->OnClick().Subscribe([this](const engine::Unit&) { ContinueGame(); });
-    if (replayButton)
-        _subscriptions[n++] =
-            replayButton->OnClick().Subscribe([this](const engine::Unit&) { ReplayGame(); });
+        keep(ContinueGameButton->OnClick().Subscribe([this](const engine::Unit&) { ContinueGame(); }));
+    if (replayButton) keep(replayButton->OnClick().Subscribe([this](const engine::Unit&) { ReplayGame(); }));
     if (ReviveWithCoin)
-        _subscriptions[n++] =
-            ReviveWithCoin->OnClick().Subscribe([this](const engine::Unit&) { ReviveGameUseCoin(); });
+        keep(ReviveWithCoin->OnClick().Subscribe([this](const engine::Unit&) { ReviveGameUseCoin(); }));
     if (ReviveWithRewardVideo)
-        _subscriptions[n++] = ReviveWithRewardVideo->OnClick().Subscribe(
-            [this](const engine::Unit&) { ReviveGameShowReward(); });
-    _subscriptions[n++] = _surrogate->ReachRewardReviveLimit.Subscribe(
-        [this](const bool& reached) { Show(ReviveWithRewardVideo, !reached); });
+        keep(ReviveWithRewardVideo->OnClick().Subscribe(
+            [this](const engine::Unit&) { ReviveGameShowReward(); }));
+    keep(_surrogate->ReachRewardReviveLimit.Subscribe(
+        [this](const bool& reached) { Show(ReviveWithRewardVideo, !reached); }));
 }
 
 void UIController::OnPhase(KVGamePhase phase) {
@@ -160,7 +158,8 @@ void UIController::OnGameResult() {
         _resultTimer =
             scheduler->Timer(RESULT_DELAY_SECONDS).Subscribe([this](const engine::Unit&) { ShowResult(); });
     else
-        engine::Log::Error("UIController: no ReactiveScheduler in the scene; the result screen never shows");
+        RICOCHET_ASSERT(false,
+                        "UIController: no ReactiveScheduler in the scene; the result screen never shows");
 
     CoinManager& coins = *_surrogate->Coin();
     SetNumber(NeedCoinForRevive, coins.NeedCoinForRevive());

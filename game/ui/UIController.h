@@ -84,7 +84,9 @@ class UIController : public engine::Component {
     SoundManager* _sound = nullptr;
     ScoreManager* _score = nullptr;
 
-    static constexpr int SUBSCRIPTIONS = 15;  // the start area lives in its trigger's entry list
+    // Every subscription Start makes, buttons included (asserted there); the start area lives in its
+    // trigger's entry list.
+    static constexpr int SUBSCRIPTIONS = 15;
     std::array<engine::Subscription, SUBSCRIPTIONS> _subscriptions;
     engine::Subscription _resultTimer;
     engine::Subscription _continueTimer;

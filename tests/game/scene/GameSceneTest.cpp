@@ -9,6 +9,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/platform/EngineRuntime.h"
+#include "engine/reactive/ReactiveScheduler.h"
 #include "game/camera/CameraController.h"
 #include "game/camera/GradientBackground.h"
 #include "game/core/KVTags.h"
@@ -34,7 +35,11 @@ SceneConfig Shipped() {
 
 class GameSceneBuild : public ::testing::Test {
   protected:
-    GameSceneBuild() { engine::Log::SetConsoleOutput(false); }
+    GameSceneBuild() {
+        engine::Log::SetConsoleOutput(false);
+        scene.SetService(&scheduler);  // the pools fill through it
+    }
+    engine::ReactiveScheduler scheduler;  // outlives the runtime's scene
     engine::EngineRuntime runtime{engine::RuntimeOptions{}};
     engine::Scene& scene = runtime.GetScene();
     SceneConfig config = Shipped();
