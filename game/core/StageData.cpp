@@ -29,7 +29,13 @@ StageData::StageData(SharedArray<GroundParams> ground, SharedArray<WallParams> w
       IndexOfNextRoad(indexOfNextRoad),
       BuildData(buildData),
       isContinue(isContinue),
-      RewardContinueCount(0) {}
+      RewardContinueCount(0),
+      Serial(NewSerial()) {}
+
+uint64_t StageData::NewSerial() {
+    static uint64_t last = 0;
+    return ++last;
+}
 
 std::string StageData::ToString() const {
     const size_t walls = Wall ? Wall->size() : 0;

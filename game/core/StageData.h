@@ -1,9 +1,10 @@
 #pragma once
 // One generated stretch of road and everything on it. A value: copies are cheap and share the four
 // arrays, which the generator creates fresh for every stage and nobody changes afterwards.
-// A default StageData (no arrays, zeros, false) means "no stage yet".
+// A default StageData (no arrays, zeros, false, serial 0) means "no stage yet".
 #include <glm/vec3.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,9 @@ struct StageData {
     RoadBuildData BuildData;
     bool isContinue = false;  // false for a run's first stage
     int RewardContinueCount = 0;
+    // Which stage this is, as a handle's generation tells its objects apart: every stage the full
+    // constructor builds takes the process's next number, copies keep it, 0 is "no stage yet".
+    uint64_t Serial = 0;
 
     StageData() = default;
     StageData(SharedArray<GroundParams> ground, SharedArray<WallParams> wall, SharedArray<CoinParams> coin,
@@ -50,6 +54,13 @@ struct StageData {
     // "Ground: GroundParams[], Wall: WallParams[] size:2, Coin: CoinParams[]"; an absent array reads
     // "null" and counts 0 walls.
     std::string ToString() const;
+
+    // The same stage: the same serial (an observable stage notifies only when a different one comes).
+    bool operator==(const StageData& other) const { return Serial == other.Serial; }
+
+    // The next serial, for a record assembled field by field that is to count as a stage of its own.
+    // Main thread only.
+    static uint64_t NewSerial();
 };
 
 }  // namespace game

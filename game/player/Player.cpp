@@ -1,7 +1,6 @@
 #include "game/player/Player.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "engine/core/Assert.h"
@@ -22,6 +21,7 @@
 #include "game/core/GameTrace.h"
 #include "game/core/KVTypes.h"
 #include "game/core/StageData.h"
+#include "game/core/TextForm.h"
 #include "game/core/TraceJson.h"
 #include "game/run/GameFlagManager.h"
 #include "game/run/IKVSurrogate.h"
@@ -37,14 +37,6 @@ const glm::vec3 FORWARD{0.0f, 0.0f, 1.0f};
 const glm::vec3 RIGHT{1.0f, 0.0f, 0.0f};
 const glm::vec3 DOWN{0.0f, -1.0f, 0.0f};
 const ::game::ColorIndex WHITE{glm::vec4(1.0f), 0};
-
-// "(x, y, z)" with one decimal, as every vector in the game's log lines.
-std::string VectorText(const glm::vec3& v) {
-    char text[96];
-    std::snprintf(text, sizeof(text), "(%.1f, %.1f, %.1f)", static_cast<double>(v.x),
-                  static_cast<double>(v.y), static_cast<double>(v.z));
-    return text;
-}
 
 }  // namespace
 
@@ -227,7 +219,7 @@ void Player::TryToArriveNextRoad() {
     _turn = -1;
     // The text is built only when the line is written: a quiet log costs a tap nothing.
     if (engine::Log::Enabled(engine::LogLevel::Info))
-        engine::Log::Info("Player MoveDirection:{0}", VectorText(velocity));
+        engine::Log::Info("Player MoveDirection:{0}", Vector3Text(velocity));
     const StageData stage = _surrogate->NextRoad();
     if (stage.Ground && !stage.Ground->empty()) nextStartPoint = stage.Ground->front().SpawnPosition;
     if (stage.Gate && !stage.Gate->empty() && stage.Gate->front().ColorIndex != 0) {

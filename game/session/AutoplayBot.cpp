@@ -101,8 +101,8 @@ void AutoplayBot::OnRunning() {
     if (!_game.Flags().IsTouchable || ball._isMovingNextRoad || !ball.IsOnGround) return;
     const game::StageData& newest = _game.Surrogate().CurrentData();
     if (!newest.Ground || newest.Ground->empty()) return;
-    if (newest.Ground.owner_before(_plannedFor) || _plannedFor.owner_before(newest.Ground)) {
-        _plannedFor = newest.Ground;
+    if (newest.Serial != _plannedFor) {
+        _plannedFor = newest.Serial;
         _planMiss = _unit(_random) < _missRate;
     }
     const std::optional<float> offset = NextFrameOffset(_game, _loop);

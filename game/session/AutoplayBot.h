@@ -80,11 +80,11 @@ class AutoplayBot {
     std::mt19937_64 _random;
     std::uniform_real_distribution<double> _unit{0.0, 1.0};
 
-    // The newest stretch the current plan is for, held and told apart by owner, not by address: once a
-    // stretch is let go (a fall, a replay) a later one is often built in the same block, and an address
-    // seen again must not pass for the same stretch, or the plan's draw is skipped and a seed's run
-    // depends on the heap.
-    game::SharedArray<game::GroundParams> _plannedFor;
+    // The serial of the newest stretch the current plan is for. Not its tiles' address: once a stretch
+    // is let go (a fall, a replay) a later one is often built in the same block, and an address seen
+    // again must not pass for the same stretch, or the plan's draw is skipped and a seed's run depends
+    // on the heap.
+    uint64_t _plannedFor = 0;
     bool _planMiss = false;
     int _phase = -1;       // the phase of the last frame looked at
     int _phaseFrames = 0;  // frames looked at in this phase

@@ -16,7 +16,6 @@
 #include "engine/routine/Routine.h"
 #include "game/core/GeneratorSettingParams.h"
 #include "game/core/StageData.h"
-#include "game/core/StageDataIdentity.h"
 #include "game/core/WallType.h"
 #include "game/spawning/CoinPool.h"
 #include "game/spawning/GatePool.h"

@@ -36,7 +36,7 @@ TEST(E2eAutoplayReplay, AStretchBuiltWhereAReleasedOneWasIsPlannedAfresh) {
     const game::SharedArray<game::GroundParams> planned = s.Surrogate().CurrentData().Ground;
     game::StageData relaid = s.Surrogate().CurrentData();
     relaid.Ground = game::SharedArray<game::GroundParams>(std::make_shared<int>(0), planned.get());
-    relaid.Wall = game::MakeSharedArray(*relaid.Wall);  // so the spawner publishes it as a new stage
+    relaid.Serial = game::StageData::NewSerial();  // a stage of its own, published as such
     ASSERT_EQ(relaid.Ground.get(), planned.get());
     engine::StartRoutine(s.Surrogate(), s.Surrogate().LoadRoad(s.Surrogate()._spawnParent, relaid));
     ASSERT_TRUE(s.RunUntil([&] { return s.Touchable(); }, 60));

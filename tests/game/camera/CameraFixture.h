@@ -18,7 +18,6 @@
 #include "engine/tween/TweenManager.h"
 #include "game/camera/CameraController.h"
 #include "game/camera/OrthoCameraFocus.h"
-#include "game/core/StageDataIdentity.h"
 #include "game/hub/KVSurrogate.h"
 #include "game/player/Player.h"
 #include "game/run/GameFlagManager.h"
@@ -41,6 +40,7 @@ inline StageData CameraStage(int tiles, const glm::vec3& nextSpawnPosition,
     stage.Ground = MakeSharedArray(std::vector<GroundParams>(static_cast<size_t>(tiles)));
     stage.NextSpawnPosition = nextSpawnPosition;
     stage.BuildData.NextRoadDirection = nextRoadDirection;
+    stage.Serial = StageData::NewSerial();
     return stage;
 }
 

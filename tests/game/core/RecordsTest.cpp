@@ -37,6 +37,21 @@ TEST(StageDataTest, CopiesShareArraysAndOutliveTheOriginalsReplacement) {
     EXPECT_EQ(handedOut.PrevRoadLength, 2);
 }
 
+TEST(StageDataTest, AStageIsItsSerialWhateverItsArraysAndFields) {
+    const StageData first = TwoWallStage();
+    StageData copy = first;
+    copy.RewardContinueCount = 3;  // the same stage, whatever became of a field
+    EXPECT_TRUE(copy == first);
+    const StageData second = TwoWallStage();  // a new stage, even one laid out alike
+    EXPECT_FALSE(second == first);
+    EXPECT_GT(second.Serial, first.Serial);
+    StageData byHand;
+    EXPECT_TRUE(byHand == StageData());  // "no stage yet"
+    byHand.Serial = StageData::NewSerial();
+    EXPECT_FALSE(byHand == StageData());
+    EXPECT_FALSE(byHand == second);
+}
+
 TEST(StageDataTest, DefaultMeansNoStageAndConstructorClearsRewardCount) {
     const StageData none;
     EXPECT_FALSE(none.Ground);
