@@ -82,5 +82,3 @@ void BM_OneShotOnNullDevice(benchmark::State& state) {
 BENCHMARK(BM_OneShotOnNullDevice);
 
 }  // namespace
-
-BENCHMARK_MAIN();

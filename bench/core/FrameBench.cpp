@@ -86,5 +86,3 @@ void BM_StartAndStop(benchmark::State& state) {
 BENCHMARK(BM_StartAndStop);
 
 }  // namespace
-
-BENCHMARK_MAIN();

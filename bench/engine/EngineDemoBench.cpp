@@ -44,5 +44,3 @@ void BM_HeadlessDemoFrame(benchmark::State& state) {
 BENCHMARK(BM_HeadlessDemoFrame)->ArgName("autotap")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

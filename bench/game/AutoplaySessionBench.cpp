@@ -30,6 +30,7 @@
 
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/AllocationStacks.h"
+#include "bench/support/Percentile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
@@ -83,13 +84,6 @@ struct TempFolder {
     }
     std::filesystem::path path;
 };
-
-double Percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    size_t i = static_cast<size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
-    return values[std::min(i, values.size() - 1)];
-}
 
 bool ParseSeeds(const char* text, std::vector<uint64_t>& seeds) {
     seeds.clear();
@@ -239,8 +233,8 @@ int RunSession(const Options& options) {
 
     const double simulated = frames * static_cast<double>(game::GameRuntime::FRAME_SECONDS);
     const double ratio = simulated / wallTotal;
-    const double median = Percentile(frameSeconds, 0.5);
-    const double p99 = Percentile(frameSeconds, 0.99);
+    const double median = bench::Percentile(frameSeconds, 0.5);
+    const double p99 = bench::Percentile(frameSeconds, 0.99);
     std::printf("autoplay session: %d frames (%.0f s of game time), seed %llu\n", frames, simulated,
                 static_cast<unsigned long long>(seed));
     if (options.where) std::printf("  (stacks taken: the times below are not comparable)\n");
@@ -310,7 +304,9 @@ nlohmann::json RunChild(const std::string& args) {
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) return nullptr;
     self[n] = '\0';
-    const std::string command = "'" + std::string(self) + "' " + args;
+    // Appended piece by piece: GCC 12 warns (falsely, -Wrestrict) on "'" + std::string(self).
+    std::string command = "'";
+    command.append(self).append("' ").append(args);
     std::FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return nullptr;
     nlohmann::json summary;

@@ -137,5 +137,3 @@ void BM_GroundRay(benchmark::State& state) {
 BENCHMARK(BM_GroundRay);
 
 }  // namespace
-
-BENCHMARK_MAIN();

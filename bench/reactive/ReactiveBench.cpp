@@ -7,7 +7,6 @@
 
 #include "bench/support/AllocationCounter.h"
 #include "engine/core/FrameLoop.h"
-#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/reactive/EventStream.h"
 #include "engine/reactive/ObjectPool.h"
@@ -103,11 +102,3 @@ void BM_PoolRentReturn(benchmark::State& state) {
 BENCHMARK(BM_PoolRentReturn);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

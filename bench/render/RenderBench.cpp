@@ -121,5 +121,3 @@ void BM_GlRendererFrame(benchmark::State& state) {
 BENCHMARK(BM_GlRendererFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

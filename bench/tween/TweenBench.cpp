@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "bench/support/AllocationCounter.h"
-#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/TweenManager.h"
@@ -103,11 +102,3 @@ void BM_CreateAndCompleteTransformTween(benchmark::State& state) {
 BENCHMARK(BM_CreateAndCompleteTransformTween);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/Percentile.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/platform/EngineRuntime.h"
@@ -107,13 +108,6 @@ double ProcessCpuMs() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
-}
-
-double Percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0.0;
-    std::sort(values.begin(), values.end());
-    size_t i = static_cast<size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
-    return values[std::min(i, values.size() - 1)];
 }
 
 double Max(const std::vector<double>& values) {
@@ -258,13 +252,13 @@ double ReportStartups(const Options& options) {
     if (total.empty()) return -1.0;
     std::printf(
         "start-up to first frame shown, %zu processes: median %.1f ms, worst %.1f ms (target < %.0f)\n",
-        total.size(), Percentile(total, 0.5), Max(total), FIRST_FRAME_TARGET_MS);
+        total.size(), bench::Percentile(total, 0.5), Max(total), FIRST_FRAME_TARGET_MS);
     std::printf(
         "  medians: exec+load %.1f, scene file %.1f, window+GL+audio %.1f, scene build %.1f, "
         "first frame %.1f, first swap %.1f ms\n",
-        Percentile(exec, 0.5), Percentile(config, 0.5), Percentile(runtime, 0.5), Percentile(scene, 0.5),
-        Percentile(frame, 0.5), Percentile(swap, 0.5));
-    return Percentile(total, 0.5);
+        bench::Percentile(exec, 0.5), bench::Percentile(config, 0.5), bench::Percentile(runtime, 0.5),
+        bench::Percentile(scene, 0.5), bench::Percentile(frame, 0.5), bench::Percentile(swap, 0.5));
+    return bench::Percentile(total, 0.5);
 }
 
 // The UI's font atlas, baked the way the UI layer bakes it, on its own (no GL needed). A windowed
@@ -308,8 +302,8 @@ struct Marks {
 
 void Line(const char* name, const std::vector<double>& v) {
     if (v.empty()) return;
-    std::printf("  %-20s median %8.2f  p99 %8.2f  worst %8.2f\n", name, Percentile(v, 0.5),
-                Percentile(v, 0.99), Max(v));
+    std::printf("  %-20s median %8.2f  p99 %8.2f  worst %8.2f\n", name, bench::Percentile(v, 0.5),
+                bench::Percentile(v, 0.99), Max(v));
 }
 
 // The slowest frames, by number, with their parts: hitches are what a player notices first.
@@ -454,11 +448,12 @@ int PlaySession(const Options& options, double firstFrame) {
     // not ours to time, so the verdict is on the rhythm: frames one budget apart, none dropped.
     bool fast = false;
     if (options.paced) {
-        const double interval = Percentile(s.interval, 0.5);
+        const double interval = bench::Percentile(s.interval, 0.5);
         fast = std::abs(interval - BUDGET_MS) <= PACED_TOLERANCE_MS &&
-               Percentile(s.interval, 0.99) < 2.0 * BUDGET_MS;
+               bench::Percentile(s.interval, 0.99) < 2.0 * BUDGET_MS;
     } else {
-        fast = Percentile(s.total, 0.5) <= MEDIAN_TARGET_MS && Percentile(s.total, 0.99) < BUDGET_MS;
+        fast = bench::Percentile(s.total, 0.5) <= MEDIAN_TARGET_MS &&
+               bench::Percentile(s.total, 0.99) < BUDGET_MS;
     }
     const bool few = Max(s.drawCalls) <= DRAW_CALL_LIMIT;
     const bool measured = options.startups > 0;

@@ -1,5 +1,7 @@
 #include "engine/tween/TransformTweens.h"
 
+#include <utility>
+
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -9,53 +11,43 @@ namespace engine {
 
 namespace {
 
-TweenManager* ManagerOf(Transform& transform) {
+// The tween manager's own maker of the same name, on the transform's scene; without a manager the
+// call is logged and the tween is inert.
+template <class... Params, class... Args>
+Tween Make(Tween (TweenManager::*maker)(Transform&, Params...), Transform& transform, Args&&... args) {
     TweenManager* manager = transform.Object().GetScene().GetService<TweenManager>();
-    if (!manager)
+    if (!manager) {
         Log::Error("No TweenManager in the scene; the tween of {0} is ignored", transform.Object().Name());
-    return manager;
+        return Tween();
+    }
+    return (manager->*maker)(transform, std::forward<Args>(args)...);
 }
 
 }  // namespace
 
 Tween LocalMove(Transform& transform, const glm::vec3& end, float seconds) {
-    TweenManager* m = ManagerOf(transform);
-    return m ? m->LocalMove(transform, end, seconds) : Tween();
+    return Make(&TweenManager::LocalMove, transform, end, seconds);
 }
-
 Tween LocalMoveX(Transform& transform, float x, float seconds) {
-    TweenManager* m = ManagerOf(transform);
-    return m ? m->LocalMoveX(transform, x, seconds) : Tween();
+    return Make(&TweenManager::LocalMoveX, transform, x, seconds);
 }
-
 Tween LocalMoveY(Transform& transform, float y, float seconds) {
-    TweenManager* m = ManagerOf(transform);
-    return m ? m->LocalMoveY(transform, y, seconds) : Tween();
+    return Make(&TweenManager::LocalMoveY, transform, y, seconds);
 }
-
 Tween LocalMoveZ(Transform& transform, float z, float seconds) {
-    TweenManager* m = ManagerOf(transform);
-    return m ? m->LocalMoveZ(transform, z, seconds) : Tween();
+    return Make(&TweenManager::LocalMoveZ, transform, z, seconds);
 }
-
 Tween LocalScale(Transform& transform, const glm::vec3& end, float seconds) {
-    TweenManager* m = ManagerOf(transform);
-    return m ? m->LocalScale(transform, end, seconds) : Tween();
+    return Make<const glm::vec3&, float>(&TweenManager::LocalScale, transform, end, seconds);
 }
-
 Tween LocalScale(Transform& transform, float uniform, float seconds) {
-    TweenManager* m = ManagerOf(transform);
-    return m ? m->LocalScale(transform, uniform, seconds) : Tween();
+    return Make<float, float>(&TweenManager::LocalScale, transform, uniform, seconds);
 }
-
 Tween LocalScaleY(Transform& transform, float y, float seconds) {
-    TweenManager* m = ManagerOf(transform);
-    return m ? m->LocalScaleY(transform, y, seconds) : Tween();
+    return Make(&TweenManager::LocalScaleY, transform, y, seconds);
 }
-
 Tween PunchScale(Transform& transform, const glm::vec3& punch, float seconds, int vibrato, float elasticity) {
-    TweenManager* m = ManagerOf(transform);
-    return m ? m->PunchScale(transform, punch, seconds, vibrato, elasticity) : Tween();
+    return Make(&TweenManager::PunchScale, transform, punch, seconds, vibrato, elasticity);
 }
 
 }  // namespace engine
