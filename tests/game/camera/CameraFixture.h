@@ -9,13 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
-#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Camera.h"
-#include "engine/routine/RoutineRunner.h"
-#include "engine/tween/TweenManager.h"
 #include "game/camera/CameraController.h"
 #include "game/camera/OrthoCameraFocus.h"
 #include "game/hub/KVSurrogate.h"
@@ -27,11 +23,9 @@
 #include "game/stage_objects/ColorGate.h"
 #include "game/stage_objects/Diamond.h"
 #include "game/stage_objects/Ground.h"
-#include "tests/game/core/TraceCollector.h"
+#include "tests/game/core/GameFixture.h"
 
 namespace game::test {
-
-constexpr float CAMERA_FRAME_SECONDS = 1.0f / 60.0f;
 
 // A stage as the camera sees it: its tile count, far end and direction.
 inline StageData CameraStage(int tiles, const glm::vec3& nextSpawnPosition,
@@ -56,26 +50,16 @@ struct OffSceneRun {
     }
 };
 
-class CameraFixture : public ::testing::Test, public OffSceneRun {
+class CameraFixture : public ::testing::Test, public OffSceneRun, public GameServices {
   protected:
     static constexpr glm::vec3 START{2.0f, 10.0f, -8.0f};
     static constexpr float REST_SIZE = 5.0f;
 
-    engine::LogCapture log;
-    TraceCollector trace;
-    engine::TweenManager tweens;
-    engine::Scene scene{7};
-    engine::FrameLoop loop{scene};
-    engine::RoutineRunner routines;
     engine::Camera* camera = nullptr;
     OrthoCameraFocus* focus = nullptr;
     CameraController* controller = nullptr;
 
     CameraFixture() {
-        tweens.Attach(loop);
-        routines.Attach(loop);
-        scene.SetService(&tweens);
-        scene.SetService<GameTrace>(&trace);
         engine::SceneObject& object = scene.CreateObject("Main Camera");
         object.GetTransform().SetPosition(START);
         camera = &object.AddComponent<engine::Camera>();
@@ -88,9 +72,6 @@ class CameraFixture : public ::testing::Test, public OffSceneRun {
         scene.BeginPlay();
     }
 
-    void Frames(int count) {
-        for (int i = 0; i < count; ++i) loop.RunFrame(CAMERA_FRAME_SECONDS);
-    }
     glm::vec3 Position() const { return camera->GetTransform().Position(); }
     int Lines(std::string_view text) const {
         int count = 0;

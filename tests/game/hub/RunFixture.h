@@ -25,7 +25,7 @@
 
 namespace game::test {
 
-class RunFixture : public ::testing::Test, public StageTemplates, public GameServices {
+class RunFixture : public ::testing::Test, public ShippedTemplates, public GameServices {
   public:
     static constexpr int PRELOAD_FRAMES = 5;
     static constexpr int FIRST_STAGE_FRAMES = 7;  // six tiles one per frame, then the wall

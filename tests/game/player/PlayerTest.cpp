@@ -144,10 +144,10 @@ TEST_F(BallContactTest, AContinuableWallSavesTheComboOnce) {
     ForgetHeard();
     Touch(saver.Object());  // ball white (0), wall 2: the combo sound instead of a bounce
     EXPECT_EQ(player.ComboCount, 2);
-    EXPECT_EQ(Heard(), (std::vector<std::string>{"Combo", "ChangeColor"}));
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"Combo", "ColorWall.ChangeColorSound"}));
     Touch(saver.Object());  // the flag is used up
     EXPECT_EQ(player.ComboCount, 0);
-    EXPECT_EQ(Heard(), (std::vector<std::string>{"TouchPlayer", "ChangeColor"}));
+    EXPECT_EQ(Heard(), (std::vector<std::string>{"TouchPlayer", "ColorWall.ChangeColorSound"}));
 }
 
 TEST_F(BallContactTest, AContinuableWallOfTheBallsOwnColourKeepsTheComboWithAnOrdinaryBounce) {

@@ -2,27 +2,18 @@
 
 #include <string>
 
-#include "engine/core/FrameLoop.h"
-#include "engine/core/Prefs.h"
-#include "engine/core/Scene.h"
 #include "game/run/ScoreManager.h"
-#include "tests/game/core/TraceCollector.h"
+#include "tests/game/core/GameFixture.h"
 
 namespace game {
 namespace {
 
-class ScoreManagerTest : public ::testing::Test {
+class ScoreManagerTest : public ::testing::Test, public test::GameServices {
   protected:
     void Begin() {
-        scene.SetService(&prefs);
-        scene.SetService<GameTrace>(&trace);
         scene.BeginPlay();
-        loop.RunFrame(1.0f / 60.0f);  // Start runs before the first Update
+        Frames(1);  // Start runs before the first Update
     }
-    engine::Prefs prefs;
-    test::TraceCollector trace;
-    engine::Scene scene;
-    engine::FrameLoop loop{scene};
     ScoreManager& score = scene.CreateObject("score").AddComponent<ScoreManager>();
 };
 

@@ -1,5 +1,5 @@
 #pragma once
-// A playing scene with a real StageSpawner over real stage-object templates, and a run controller
+// A playing scene with a real StageSpawner over the scene's own stage templates, and a run controller
 // and flag holder that live outside the scene (the pools only need them to hand to their elements).
 // Nothing drives the run here: tests start the spawner's routines themselves.
 #include <gtest/gtest.h>
@@ -24,6 +24,7 @@
 #include "game/stage_objects/Diamond.h"
 #include "game/stage_objects/Ground.h"
 #include "tests/game/core/GameFixture.h"
+#include "tests/game/scene/ShippedTemplates.h"
 
 namespace game::test {
 
@@ -45,53 +46,9 @@ struct OffSceneController {
     KVSurrogate surrogate;
 };
 
-inline engine::Template StageTemplate(const char* name, glm::vec3 scale, std::string_view tag,
-                                      std::function<void(engine::SceneObject&)> addComponent) {
-    return engine::Template{name, scale, [tag = std::string(tag), addComponent](engine::SceneObject& o) {
-                                o.SetTag(tag);
-                                addComponent(o);
-                            }};
-}
-
-// The six stage templates of the scene, with real stage-object components and their tags.
-struct StageTemplates {
-    engine::Template wallTemplate = StageTemplate("Wall", {1, 4, 0.5f}, KVTags::WallTag,
-                                                  [](engine::SceneObject& o) { o.AddComponent<BaseWall>(); });
-    engine::Template colorWallTemplate =
-        StageTemplate("ColorWall", {1, 4, 0.5f}, KVTags::WallTag,
-                      [](engine::SceneObject& o) { o.AddComponent<ColorWall>(); });
-    engine::Template brokenWallTemplate =
-        StageTemplate("BrokenWall", {1, 4, 0.5f}, KVTags::WallTag,
-                      [](engine::SceneObject& o) { o.AddComponent<BrokenWall>(); });
-    engine::Template gateTemplate = StageTemplate(
-        "Gate", {1, 2, 0.2f}, KVTags::GateTag, [](engine::SceneObject& o) { o.AddComponent<ColorGate>(); });
-    engine::Template groundTemplate = StageTemplate("Ground", {1, 10, 1}, KVTags::GroundTag,
-                                                    [](engine::SceneObject& o) { o.AddComponent<Ground>(); });
-    engine::Template diamondTemplate =
-        StageTemplate("Diamond", {0.5f, 0.5f, 0.5f}, KVTags::CoinTAG, [](engine::SceneObject& o) {
-            o.AddComponent<engine::MeshRenderer>();
-            o.AddComponent<Diamond>();
-        });
-
-    // Diamond looks by value (1, 2, 3), as the scene's materials.
-    engine::Material diamondLook1{"diamond1", engine::ShaderKind::Lit};
-    engine::Material diamondLook2{"diamond2", engine::ShaderKind::Lit};
-    engine::Material diamondLook3{"diamond3", engine::ShaderKind::Lit};
-
-    void AssignTo(StageSpawner& spawner) {
-        spawner._wallTemplate = &wallTemplate;
-        spawner._colorWallTemplate = &colorWallTemplate;
-        spawner._brokenWallTemplate = &brokenWallTemplate;
-        spawner._gateTemplate = &gateTemplate;
-        spawner._groundTemplate = &groundTemplate;
-        spawner._diamondTemplate = &diamondTemplate;
-        spawner.DiamondValues = {&diamondLook1, &diamondLook2, &diamondLook3};
-    }
-};
-
 class SpawnerFixture : public ::testing::Test,
                        public OffSceneController,
-                       public StageTemplates,
+                       public ShippedTemplates,
                        public GameServices {
   public:
     static constexpr int PRELOAD_FRAMES = 5;  // four frames of batches, the report in the fifth

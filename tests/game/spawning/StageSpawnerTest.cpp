@@ -129,7 +129,8 @@ TEST_F(StageSpawnerTest, DiamondsFollowTheirSpawnRatioAndWearTheLookOfTheirValue
     std::vector<Diamond*> diamonds = Active<Diamond>();
     ASSERT_EQ(diamonds.size(), 1u);
     EXPECT_EQ(diamonds[0]->Amount, 3);
-    EXPECT_EQ(diamonds[0]->Object().GetComponent<engine::MeshRenderer>()->SharedMaterial(), &diamondLook3);
+    EXPECT_EQ(diamonds[0]->Object().GetComponent<engine::MeshRenderer>()->SharedMaterial(),
+              materials.diamonds[2]);
     EXPECT_EQ(diamonds[0]->GetTransform().Position(), glm::vec3(4, 0, 3));
 }
 

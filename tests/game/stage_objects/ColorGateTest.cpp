@@ -37,7 +37,7 @@ TEST_F(ColorGateTest, ABallOfTheGatesIndexPassesAndTheGateIsBackInItsPoolATenthL
     const size_t idle = spawner.gatePool->Count();
     Hit(gate->Object());
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "Shutter 通過可能"));
-    EXPECT_EQ(Heard(), std::vector<std::string>{"GatePass"});
+    EXPECT_EQ(Heard(), std::vector<std::string>{"ColorGate.PassRoad"});
     EXPECT_EQ(trace.Named("gate").back()["passed"], true);
     Frames(4);  // the 0.05 s fade and lift are over
     EXPECT_FLOAT_EQ(GateColour().a, 0.0f);
@@ -57,7 +57,7 @@ TEST_F(ColorGateTest, AnyOtherIndexClosesTheShutterAndThrowsTheBallBack) {
     player.ChangeColor(ColorIndex(glm::vec4(1.0f), 0));
     Touch(gate->Object());  // the ball ignores gates; the gate does it all
     EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "通過不可！ 閉鎖"));
-    EXPECT_EQ(Heard(), std::vector<std::string>{"BanRoad"});
+    EXPECT_EQ(Heard(), std::vector<std::string>{"ColorGate.BanRoad"});
     EXPECT_EQ(Velocity(), -player.Dir() * Player::GATE_PUSH_BACK_SPEED);
     EXPECT_EQ(trace.Named("gate").back()["passed"], false);
     Frames(1);

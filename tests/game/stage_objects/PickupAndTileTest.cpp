@@ -36,7 +36,7 @@ TEST_F(PickupTest, ADiamondPaysItsAmountOnceAndIsBackInThePoolAtOnce) {
     Hit(d.Object());
     EXPECT_EQ(coins.Coins.Value(), wallet + 3);
     EXPECT_EQ(paid, std::vector<int>{3});
-    EXPECT_EQ(Heard(), std::vector<std::string>{"GetCoin"});
+    EXPECT_EQ(Heard(), std::vector<std::string>{"Diamond.GetCoin"});
     EXPECT_FALSE(d.Object().ActiveSelf());
     EXPECT_EQ(spawner.coinPool->Count(), idle + 1);
     EXPECT_EQ(prefs.GetInt(std::string(CoinManager::COINS), 0), wallet + 3);  // stored at once
@@ -109,8 +109,8 @@ TEST_F(PickupTest, TheStartAfterAResultReturnsEveryDiamondAndTileStillOnTheRoad)
 TEST_F(PickupTest, ADiamondIsUnseenFromAResultUntilAReviveOrTheNextStart) {
     Diamond& onRoad = Placed(2);
     Diamond& pooled = Placed(1, {24, 0, 20});
-    auto& seen = onRoad.Object().AddComponent<engine::MeshRenderer>();
-    auto& pooledSeen = pooled.Object().AddComponent<engine::MeshRenderer>();
+    engine::MeshRenderer& seen = *onRoad.Object().GetComponent<engine::MeshRenderer>();
+    engine::MeshRenderer& pooledSeen = *pooled.Object().GetComponent<engine::MeshRenderer>();
     Leave(pooled.Object(), PlayArea());  // back in the pool before the run ends
     surrogate.GameStart();
     RunUntilTouchable();

@@ -1,9 +1,9 @@
 #pragma once
 // The run on one playing scene with everything the ball and the stage objects touch: the real run
-// controller, flags, wallets, spawner (pools over stage templates with trigger volumes, renderers,
-// crack overlays and rigid-body fragments), the ball (rigid body, sphere volume, material, star and
-// rainbow trail), sound manager and cues, and the engine services (physics, tweens, input, timers,
-// routines). Fixed 1/60 s frames; every sound record is named, so the "sound" trace says what played.
+// controller, flags, wallets, spawner (pools over the scene's own stage templates), the ball (rigid
+// body, sphere volume, material, star and rainbow trail), sound manager and cues, and the engine
+// services (physics, tweens, input, timers, routines). Fixed 1/60 s frames; every sound record is
+// named (the templates' after their cue, "BrokenWall.CrackSound"), so the "sound" trace says what played.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,6 +46,7 @@
 #include "game/stage_objects/WallParticle.h"
 #include "tests/game/core/GameFixture.h"
 #include "tests/game/hub/RunWiring.h"
+#include "tests/game/scene/ShippedTemplates.h"
 
 namespace game::test {
 
@@ -55,102 +56,19 @@ inline Sound Named(const char* name) {
     return s;
 }
 
-// Looks and services that must outlive the scene: declared (as a base) before it. The tweens,
-// timers and routines come with GameServices.
-struct RoadAssets {
-    static constexpr int CRACK_STAGES = 3;
-    static constexpr int FRAGMENTS = 4;
-
+// The scene's own stage templates, the ball's look and the input: they must outlive the scene, so
+// they are declared (as a base) before it. The tweens, timers and routines come with GameServices.
+struct RoadAssets : ShippedTemplates {
     engine::Input input;
     engine::Material ballMaterial{"Ball", engine::ShaderKind::Lit};
-    engine::Material wallMaterial{"Wall", engine::ShaderKind::Lit};
-    engine::Material gateMaterial{"Gate", engine::ShaderKind::Lit};
-    engine::Material crackMaterial{"Crack", engine::ShaderKind::Unlit};
-    std::array<engine::Texture, CRACK_STAGES> cracks{
-        engine::Texture("crack0", 2, 2), engine::Texture("crack1", 2, 2), engine::Texture("crack2", 2, 2)};
-    std::vector<float> crackScales{0.5f, 0.75f, 1.0f};
 
-    RoadAssets() {
-        ballMaterial.SetColor(engine::Material::BASE_COLOR, glm::vec4(1.0f));
-        wallMaterial.SetColor(engine::Material::COLOR, glm::vec4(1.0f));
-        gateMaterial.SetColor(engine::Material::BASE_COLOR, glm::vec4(1.0f));
-    }
+    // The templates under the names the tests use.
+    const engine::Template& wall = wallTemplate;
+    const engine::Template& colorWall = colorWallTemplate;
+    const engine::Template& brokenWall = brokenWallTemplate;
+    const engine::Template& gate = gateTemplate;
 
-    static void Trigger(engine::SceneObject& o, glm::vec3 size = glm::vec3(1.0f)) {
-        o.AddComponent<engine::BoxCollider>(size).SetTrigger(true);
-    }
-
-    engine::Template Make(const char* name, glm::vec3 scale, std::string_view tag,
-                          std::function<void(engine::SceneObject&)> build) {
-        return engine::Template{name, scale, [tag = std::string(tag), build](engine::SceneObject& o) {
-                                    o.SetTag(tag);
-                                    build(o);
-                                }};
-    }
-
-    engine::Template wall = Make("Wall", {1, 4, 0.5f}, KVTags::WallTag, [this](engine::SceneObject& o) {
-        Trigger(o);
-        o.AddComponent<engine::MeshRenderer>(nullptr, &wallMaterial);
-        o.AddComponent<BaseWall>();
-    });
-    engine::Template colorWall =
-        Make("ColorWall", {1, 4, 0.5f}, KVTags::WallTag, [this](engine::SceneObject& o) {
-            Trigger(o);
-            o.AddComponent<engine::MeshRenderer>(nullptr, &wallMaterial);
-            o.AddComponent<ColorWall>().ChangeColorSound = Named("ChangeColor");
-        });
-    engine::Template brokenWall =
-        Make("BrokenWall", {1, 4, 0.5f}, KVTags::WallTag, [this](engine::SceneObject& o) {
-            Trigger(o);
-            engine::Scene& scene = o.GetScene();
-            engine::SceneObject& body = scene.CreateObject("Body", &o.GetTransform());
-            engine::SceneObject& overlay = scene.CreateObject("Crack", &o.GetTransform());
-            auto& overlayRenderer = overlay.AddComponent<engine::MeshRenderer>(nullptr, &crackMaterial);
-            overlay.SetActive(false);
-            engine::SceneObject& effect = scene.CreateObject("Fracture", &o.GetTransform());
-            for (int i = 0; i < FRAGMENTS; ++i) {
-                engine::SceneObject& piece = scene.CreateObject("Fragment", &effect.GetTransform());
-                piece.GetTransform().SetLocalPosition(
-                    glm::vec3(0.2f * static_cast<float>(i) - 0.3f, 0.1f, 0.0f));
-                piece.AddComponent<engine::BoxCollider>(glm::vec3(0.2f));
-                piece.AddComponent<engine::RigidBody>();
-            }
-            auto& particle = effect.AddComponent<WallParticle>();
-            auto& wall = o.AddComponent<BrokenWall>();
-            wall.Particle = &particle;
-            wall.CrackSound.S = Named("Crack");
-            wall.BrokenSound = Named("Broken");
-            for (engine::Texture& t : cracks) wall.Textures.push_back(&t);
-            wall.BrakeScales = crackScales;
-            wall._wallCrack = &body;
-            wall._crackTexture = &overlay;
-            wall._renderer = &overlayRenderer;
-            // Hidden until a burst; its fragments stay active themselves, so it still collects them.
-            effect.SetActive(false);
-        });
-    engine::Template gate = Make("Gate", {1, 2, 0.2f}, KVTags::GateTag, [this](engine::SceneObject& o) {
-        Trigger(o);
-        engine::Scene& scene = o.GetScene();
-        engine::SceneObject& body = scene.CreateObject("GateBody", &o.GetTransform());
-        body.AddComponent<engine::MeshRenderer>(nullptr, &gateMaterial);
-        engine::SceneObject& shutter = scene.CreateObject("Shutter", &o.GetTransform());
-        shutter.GetTransform().SetLocalPosition(glm::vec3(0.0f, 1.5f, 0.0f));
-        shutter.AddComponent<Shutter>();
-        auto& g = o.AddComponent<ColorGate>();
-        g.PassRoad = Named("GatePass");
-        g.BanRoad = Named("BanRoad");
-        g.Gate = &body;
-        g.Shutter = &shutter;
-    });
-    engine::Template ground = Make("Ground", {1, 10, 1}, KVTags::GroundTag, [](engine::SceneObject& o) {
-        Trigger(o);
-        o.AddComponent<Ground>();
-    });
-    engine::Template diamond =
-        Make("Diamond", {0.5f, 0.5f, 0.5f}, KVTags::CoinTAG, [](engine::SceneObject& o) {
-            Trigger(o);
-            o.AddComponent<Diamond>().GetCoin = Named("GetCoin");
-        });
+    RoadAssets() { ballMaterial.SetColor(engine::Material::BASE_COLOR, glm::vec4(1.0f)); }
 };
 
 // Stepped: the world moves bodies, dispatches contacts and answers the ball's ground rays.
@@ -187,12 +105,7 @@ class RoadFixture : public ::testing::Test, public RoadAssets, public GameServic
         } else {
             scene.SetService<engine::PhysicsWorld>(nullptr);
         }
-        spawner._wallTemplate = &wall;
-        spawner._colorWallTemplate = &colorWall;
-        spawner._brokenWallTemplate = &brokenWall;
-        spawner._gateTemplate = &gate;
-        spawner._groundTemplate = &ground;
-        spawner._diamondTemplate = &diamond;
+        AssignTo(spawner);
         spawner.GeneratorSettings = TestGeneratorSettings();
         cues.TouchPlayer.Sounds = {Named("TouchPlayer")};
         cues.PassRoad.S = Named("PassRoad");

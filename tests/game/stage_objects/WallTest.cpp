@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
+#include "game/stage_objects/MainColor.h"
 #include "tests/game/stage_objects/RoadFixture.h"
 
 namespace game::test {
@@ -49,7 +50,7 @@ TEST_F(WallTest, EachKindPaintsTheBallAndOnlyAnOrdinaryColourTouchSoundsIt) {
     const std::vector<Case> cases{
         {WallType::Normal, false, 0, {}},
         {WallType::Normal, true, 0, {}},
-        {WallType::Color, false, 2, {"ChangeColor"}},
+        {WallType::Color, false, 2, {"ColorWall.ChangeColorSound"}},
         {WallType::Color, true, 2, {}},
         {WallType::Broken, true, 10, {"PassRoad"}},  // an arrival on a broken wall: no crack
     };
@@ -63,8 +64,7 @@ TEST_F(WallTest, EachKindPaintsTheBallAndOnlyAnOrdinaryColourTouchSoundsIt) {
         EXPECT_FALSE(w.IsNextGroundWall);
         if (c.type == WallType::Color) {
             EXPECT_EQ(player.MyColor().Color, RED);
-            EXPECT_EQ(dynamic_cast<ColorWall&>(w).ChangeColorMaterial()->GetColor(engine::Material::COLOR),
-                      RED);
+            EXPECT_EQ(MainColor(*dynamic_cast<ColorWall&>(w).ChangeColorMaterial()), RED);
         }
         if (c.type == WallType::Broken) {
             auto& broken = dynamic_cast<BrokenWall&>(w);
@@ -110,26 +110,23 @@ TEST_F(WallTest, LeavingThePlayAreaResetsTheWallAndReturnsIt) {
 TEST_F(WallTest, ABrokenWallCracksThroughItsStagesThenBurstsWithoutRecolouring) {
     BrokenWall& w = Broken(2);
     ASSERT_EQ(w.BrakeLast(), 2);
-    struct Stage {
-        int left;
-        float scale;
-    };
-    for (const Stage& s : {Stage{1, 0.75f}, Stage{0, 0.5f}}) {
-        SCOPED_TRACE(s.left);
+    for (const int left : {1, 0}) {
+        SCOPED_TRACE(left);
         player.ChangeColor(BALL_BLUE);
         Hit(w.Object());
-        EXPECT_EQ(w.BrakeLast(), s.left);
+        EXPECT_EQ(w.BrakeLast(), left);
         EXPECT_TRUE(w._crackTexture->ActiveSelf());
         EXPECT_EQ(w.CrackMaterial()->GetTexture(engine::Material::MAIN_TEX),
-                  &cracks[static_cast<size_t>(s.left)]);
-        EXPECT_EQ(w._crackTexture->GetTransform().LocalScale(), glm::vec3(s.scale));
+                  materials.crackTextures[static_cast<size_t>(left)]);
+        EXPECT_EQ(w._crackTexture->GetTransform().LocalScale(),
+                  glm::vec3(config.BrokenWall.BrakeScales[static_cast<size_t>(left)]));
         EXPECT_EQ(player.ColorIndex(), 10);
-        EXPECT_EQ(Heard(), std::vector<std::string>{"Crack"});
+        EXPECT_EQ(Heard(), std::vector<std::string>{"BrokenWall.CrackSound"});
     }
     player.ChangeColor(BALL_BLUE);
     Hit(w.Object());
     EXPECT_EQ(player.ColorIndex(), 3);
-    EXPECT_EQ(Heard(), std::vector<std::string>{"Broken"});
+    EXPECT_EQ(Heard(), std::vector<std::string>{"BrokenWall.BrokenSound"});
     EXPECT_FALSE(w.WallCollider()->Enabled());
     EXPECT_FALSE(w._wallCrack->ActiveSelf());
     EXPECT_TRUE(w.Particle->Object().ActiveSelf());
@@ -144,7 +141,7 @@ TEST_F(WallTest, ABrokenWallTakesItsClampedHitPointsInCracksBeforeItBursts) {
         int hp;
         int cracks;
     };
-    for (const Case& c : {Case{0, 0}, Case{-2, 0}, Case{1, 1}, Case{7, CRACK_STAGES}}) {
+    for (const Case& c : {Case{0, 0}, Case{-2, 0}, Case{1, 1}, Case{7, CrackStages()}}) {
         SCOPED_TRACE(c.hp);
         BrokenWall& w = Broken(c.hp);
         for (int i = 0; i < c.cracks; ++i) {
@@ -160,7 +157,7 @@ TEST_F(WallTest, BurstFragmentsFlyAndTheEffectHidesAfterFourSeconds) {
     BrokenWall& w = Broken(0);
     Hit(w.Object());
     WallParticle& effect = *w.Particle;
-    ASSERT_EQ(effect.Fractures().size(), static_cast<size_t>(FRAGMENTS));
+    ASSERT_EQ(effect.Fractures().size(), static_cast<size_t>(Fragments()));
     Frames(10);
     for (size_t i = 0; i < effect.Fractures().size(); ++i)
         EXPECT_NE(effect.Fractures()[i]->GetTransform().LocalPosition(), effect.FragmentPositions()[i]) << i;
@@ -181,7 +178,7 @@ TEST_F(WallTest, ReviveMakesABurstWallWholeWithEveryFragmentBackInPlace) {
     EXPECT_TRUE(w._wallCrack->ActiveSelf());
     EXPECT_FALSE(w._crackTexture->ActiveSelf());
     EXPECT_EQ(w.CrackMaterial()->GetTexture(engine::Material::MAIN_TEX), nullptr);
-    EXPECT_EQ(w.BrakeLast(), CRACK_STAGES);
+    EXPECT_EQ(w.BrakeLast(), CrackStages());
     EXPECT_FALSE(w.Particle->Object().ActiveSelf());
     EXPECT_FALSE(w.Particle->IsBursted());
     const WallParticle& effect = *w.Particle;

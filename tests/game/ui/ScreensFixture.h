@@ -48,7 +48,7 @@ struct ScreenAudio {
 
 class ScreensFixture : public ::testing::Test,
                        public ScreenAudio,
-                       public StageTemplates,
+                       public ShippedTemplates,
                        public GameServices {
   public:
     static constexpr int RESULT_FRAMES = 60;    // 1000 ms at 1/60 s
