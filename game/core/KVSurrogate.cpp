@@ -11,6 +11,7 @@
 #include "game/core/GameFlagManager.h"
 #include "game/core/GameTrace.h"
 #include "game/core/KVTags.h"
+#include "game/core/Saturating.h"
 #include "game/core/ScoreManager.h"
 #include "game/core/TraceJson.h"
 #include "game/generation/StageGenerator.h"
@@ -179,7 +180,7 @@ void KVSurrogate::PlaySound(SoundSeqPitch& sound) {
 }
 
 void KVSurrogate::RaiseScore(int value) {
-    _score->Score.SetValue(_score->Score.Value() + value);
+    _score->Score.SetValue(SaturatingAdd(_score->Score.Value(), value));
 }
 
 KVTypes KVSurrogate::PlayerHitSomething(engine::SceneObject& target) {
