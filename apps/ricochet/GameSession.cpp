@@ -1,5 +1,7 @@
 #include "apps/ricochet/GameSession.h"
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <functional>
 #include <iostream>
@@ -93,6 +95,12 @@ void ReportSaveTrouble(game::GameRuntime& runtime, std::ostream& err) {
     runtime.GetPrefs().SetReporter([&err](const std::string& why) { err << "ricochet: " << why << "\n"; });
 }
 
+// The most memory the process has held at once so far, in KiB (Linux counts ru_maxrss in KiB).
+long PeakMemoryKiB() {
+    rusage usage{};
+    return ::getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_maxrss : 0;
+}
+
 }  // namespace
 
 int RunHeadlessGame(const Options& options, std::ostream& out, std::ostream& err) {
@@ -130,6 +138,7 @@ int RunHeadlessGame(const Options& options, std::ostream& out, std::ostream& err
     summary["warnings"] = counts.warnings;  // the total, as tools have always read it
     summary["warningsByText"] = counts.warningTexts;
     summary["saveErrors"] = runtime.GetPrefs().SaveErrors();
+    summary["peakMemoryKiB"] = PeakMemoryKiB();
     if (bot) summary["taps"] = bot->Taps();
     out << summary.dump() << std::endl;
     return 0;

@@ -62,6 +62,7 @@ TEST_F(HeadlessSession, PrintsOneSummaryLineWithEveryField) {
           "stages", "pools", "wallSeconds", "errors", "warnings", "warningsByText", "saveErrors"})
         EXPECT_TRUE(summary.contains(key)) << key;
     EXPECT_EQ(summary["saveErrors"], 0);
+    EXPECT_GT(summary["peakMemoryKiB"].get<long>(), 1000);  // a running game holds a megabyte at least
     // The total stays a number; the texts add up to it.
     ASSERT_TRUE(summary["warnings"].is_number_integer());
     int byText = 0;
