@@ -77,11 +77,11 @@ class Prefs {
     void DeleteKey(std::string_view key);  // like SetInt
 
     // Blocks until every write so far is on disk; whether the last one succeeded (a failure is
-    // logged). Without a file: true at once. While not Saving: false.
+    // logged). Without a file: true at once; with a file it cannot use (see Saving): false.
     bool Flush();
 
-    // False when this store will write nothing at all (the path is not a regular file, or a file
-    // that could not be read could not be kept aside): the values live in memory only.
+    // False when this store writes nothing at all: without a file, or when the file given could not
+    // be used (not a regular file, or a file it could not read could not be kept aside).
     bool Saving() const { return _saving; }
     // Saves that did not reach the disk so far: writes that failed (as known on this thread, after
     // the next write or Flush) and, while not Saving, every change.
