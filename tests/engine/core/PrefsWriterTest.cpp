@@ -45,7 +45,7 @@ TEST(PrefsWriterTest, AKillAtAnyMomentLeavesAWholeSaveThatWasReallyMade) {
     Handed* handed = new (shared) Handed;
 
     std::mt19937 random(11);
-    std::uniform_int_distribution<int> lifeMicros(0, 4000);
+    std::uniform_int_distribution<int> lifeMicros(0, 10000);
     constexpr int MAX_KILLS = 200;
     constexpr auto BUDGET = std::chrono::seconds(3);
     Log::SetConsoleOutput(false);  // each start logs the temp file it removed: 100 lines of it
