@@ -1,12 +1,18 @@
 #include "apps/ricochet/GameSession.h"
 
+#include <sys/resource.h>
+
 #include <chrono>
+#include <functional>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <ostream>
+#include <string>
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
 #include "engine/platform/EngineRuntime.h"
 #include "engine/platform/PrefPath.h"
 #include "engine/render/Renderer.h"
@@ -73,19 +79,43 @@ bool OpenTrace(const Options& options, std::unique_ptr<game::JsonLinesTrace>& tr
     return false;
 }
 
-// Counts the error and warning lines of a session, for its summary.
+// Counts the error and warning lines of a session, for its summary; the warnings also by their text,
+// since some the game writes by design (an interstitial shown, the pools preloaded) and a save that
+// failed must not hide among them.
 struct LogCounts {
+    static constexpr size_t MAX_TEXTS = 64;  // distinct texts counted one by one; the rest together
+    static constexpr const char* OTHER_TEXTS = "(other texts)";
     int errors = 0;
     int warnings = 0;
+    std::map<std::string, int, std::less<>> warningTexts;
     int id = 0;
     LogCounts() {
-        id = engine::Log::AddListener([this](engine::LogLevel level, std::string_view) {
+        id = engine::Log::AddListener([this](engine::LogLevel level, std::string_view text) {
             if (level == engine::LogLevel::Error) ++errors;
-            if (level == engine::LogLevel::Warning) ++warnings;
+            if (level != engine::LogLevel::Warning) return;
+            ++warnings;
+            if (auto it = warningTexts.find(text); it != warningTexts.end())
+                ++it->second;
+            else if (warningTexts.size() < MAX_TEXTS)
+                warningTexts.emplace(text, 1);
+            else
+                ++warningTexts[OTHER_TEXTS];
         });
     }
     ~LogCounts() { engine::Log::RemoveListener(id); }
 };
+
+// A save that cannot be made goes to stderr once, however often the game tries again: the game plays
+// on, and the player (or whoever runs a bot) learns that nothing is kept.
+void ReportSaveTrouble(game::GameRuntime& runtime, std::ostream& err) {
+    runtime.GetPrefs().SetReporter([&err](const std::string& why) { err << "ricochet: " << why << "\n"; });
+}
+
+// The most memory the process has held at once so far, in KiB (Linux counts ru_maxrss in KiB).
+long PeakMemoryKiB() {
+    rusage usage{};
+    return ::getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_maxrss : 0;
+}
 
 }  // namespace
 
@@ -98,6 +128,7 @@ int RunHeadlessGame(const Options& options, std::ostream& out, std::ostream& err
     if (!OpenTrace(options, trace, err)) return EXIT_START_FAILED;
     LogCounts counts;
     game::GameRuntime runtime(RuntimeOptions(options, /*headless=*/true, trace.get()), std::move(config));
+    ReportSaveTrouble(runtime, err);
     if (trace) trace->SetScene(&runtime.GetScene());
     std::string problem;
     if (!runtime.Start(problem)) {
@@ -120,7 +151,10 @@ int RunHeadlessGame(const Options& options, std::ostream& out, std::ostream& err
 
     nlohmann::json summary = stats.Summary(ran, options.seed, wallSeconds);
     summary["errors"] = counts.errors;
-    summary["warnings"] = counts.warnings;
+    summary["warnings"] = counts.warnings;  // the total, as tools have always read it
+    summary["warningsByText"] = counts.warningTexts;
+    summary["saveErrors"] = runtime.GetPrefs().SaveErrors();
+    summary["peakMemoryKiB"] = PeakMemoryKiB();
     if (bot) summary["taps"] = bot->Taps();
     out << summary.dump() << std::endl;
     return 0;
@@ -137,6 +171,7 @@ int RunWindowedGame(const Options& options, std::ostream& err) {
         err << "ricochet: no window could be opened (no display?); ricochet --headless plays without one\n";
         return EXIT_START_FAILED;
     }
+    ReportSaveTrouble(runtime, err);
     if (trace) trace->SetScene(&runtime.GetScene());
     if (options.offline)
         runtime.Engine().App().SetReachabilityOverride(engine::NetworkReachability::NotReachable);

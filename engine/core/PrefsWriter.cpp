@@ -8,15 +8,18 @@
 #include <cerrno>
 #include <system_error>
 
+#include "engine/core/FileKind.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
 
 namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
 
-// The temp file a write makes first, beside the file: mkstemp fills in the Xs.
-constexpr std::string_view TEMP_SUFFIX = ".XXXXXX";
+// The temp file a write makes first, beside the file: mkstemp fills in the Xs. Prefs removes what a
+// crash left of these at start-up, so the pattern is one no player would give a file of theirs.
+constexpr std::string_view TEMP_XS = "XXXXXX";
 
 // strerror's buffer is not the writer's alone; the category's message is.
 std::string ErrnoText(int error) {
@@ -50,7 +53,7 @@ void SyncFolder(const fs::path& folder) {
 PrefsWriter::PrefsWriter(fs::path file)
     : _file(std::move(file)),
       _folder(_file.parent_path()),
-      _tempName(_file.string() + std::string(TEMP_SUFFIX)) {
+      _tempName(_file.string() + std::string(Prefs::TEMP_INFIX) + std::string(TEMP_XS)) {
     _writing.reserve(TEXT_ROOM);
     _pending.reserve(TEXT_ROOM);
     _thread = std::thread([this] { Run(); });
@@ -63,39 +66,33 @@ PrefsWriter::~PrefsWriter() {
     }
     _wake.notify_one();
     _thread.join();
-    Report(_failures);  // the thread is gone: the list is this one's alone
 }
 
-void PrefsWriter::Hand(std::string_view text) {
-    std::vector<std::string> failures;  // empty: taking the list allocates nothing
+void PrefsWriter::Hand(std::string_view text, Failures& failures) {
     {
         std::lock_guard lock(_mutex);
         // The writer swaps buffers when it takes a text, so both keep their room.
         _pending.assign(text);
         _hasPending = true;
         ++_handed;
-        // Taken with the text: what is logged here failed before this text came.
-        failures.swap(_failures);
+        // Taken with the text: what is handed back here failed before this text came.
+        TakeFailures(failures);
     }
     _wake.notify_one();
-    Report(failures);
 }
 
-bool PrefsWriter::Flush() {
-    std::vector<std::string> failures;
-    bool ok = true;
-    {
-        std::unique_lock lock(_mutex);
-        _done.wait(lock, [this] { return _written == _handed; });
-        ok = _lastOk;
-        failures.swap(_failures);
-    }
-    Report(failures);
-    return ok;
+bool PrefsWriter::Flush(Failures& failures) {
+    std::unique_lock lock(_mutex);
+    _done.wait(lock, [this] { return _written == _handed; });
+    TakeFailures(failures);
+    return _lastOk;
 }
 
-void PrefsWriter::Report(const std::vector<std::string>& failures) {
-    for (const std::string& failure : failures) Log::Write(LogLevel::Warning, failure);
+void PrefsWriter::TakeFailures(Failures& failures) {
+    failures.count = _failures.count;
+    _failures.count = 0;
+    failures.news.clear();
+    failures.news.swap(_failures.news);  // both empty while writes succeed: no allocation
 }
 
 void PrefsWriter::Run() {
@@ -112,7 +109,14 @@ void PrefsWriter::Run() {
         lock.lock();
         _written = taken;
         _lastOk = ok;
-        if (!ok) _failures.push_back(std::move(failure));
+        if (!ok) {
+            ++_failures.count;
+            // A folder that stays unwritable fails every write alike: it is news once.
+            if (failure != _lastFailure) _failures.news.push_back(failure);
+            _lastFailure = std::move(failure);
+        } else if (!_lastFailure.empty()) {
+            _lastFailure.clear();
+        }
         _done.notify_all();
     }
 }
@@ -121,16 +125,17 @@ bool PrefsWriter::Write(const std::string& bytes, std::string& failure) {
     std::error_code ec;
     if (!_folder.empty()) fs::create_directories(_folder, ec);
     if (ec) {
-        failure = FormatNumbered("Prefs: cannot create folder {0}: {1}", {_folder.string(), ec.message()});
+        failure = FormatNumbered("Prefs: cannot save to {0}: cannot create its folder {1}: {2}",
+                                 {_file.string(), _folder.string(), ec.message()});
         return false;
     }
     // mkstemp makes the temp file with mode 0600 in the same folder, so the rename stays atomic.
     // The last write's mkstemp filled in the Xs: put them back.
     std::string& temp = _tempName;
-    std::fill(temp.end() - static_cast<std::ptrdiff_t>(TEMP_SUFFIX.size() - 1), temp.end(), 'X');
+    std::fill(temp.end() - static_cast<std::ptrdiff_t>(TEMP_XS.size()), temp.end(), 'X');
     int fd = ::mkstemp(temp.data());
     if (fd < 0) {
-        failure = FormatNumbered("Prefs: cannot write {0}: {1}", {_file.string(), ErrnoText(errno)});
+        failure = FormatNumbered("Prefs: cannot save to {0}: {1}", {_file.string(), ErrnoText(errno)});
         return false;
     }
     ::fchmod(fd, S_IRUSR | S_IWUSR);
@@ -140,13 +145,22 @@ bool PrefsWriter::Write(const std::string& bytes, std::string& failure) {
         ok = false;
         error = errno;
     }
+    // Whatever took the file's place since the start (a FIFO, a device, a folder) is not replaced.
+    int lookError = 0;
+    const FileKind there = ok ? KindOf(_file.c_str(), lookError) : FileKind::Absent;
+    if (there != FileKind::Absent && there != FileKind::Regular) {
+        ::unlink(temp.c_str());
+        failure = FormatNumbered("Prefs: cannot save to {0}: it is {1}, not a regular file",
+                                 {_file.string(), std::string(FileKindName(there))});
+        return false;
+    }
     if (ok && ::rename(temp.c_str(), _file.c_str()) != 0) {
         ok = false;
         error = errno;
     }
     if (!ok) {
         ::unlink(temp.c_str());
-        failure = FormatNumbered("Prefs: cannot write {0}: {1}", {_file.string(), ErrnoText(error)});
+        failure = FormatNumbered("Prefs: cannot save to {0}: {1}", {_file.string(), ErrnoText(error)});
         return false;
     }
     SyncFolder(_folder);

@@ -5,10 +5,13 @@
 // good file. Texts handed over while a write is under way replace each other: only the newest is
 // written next, which holds every value anyway.
 //
+// The temp file is "<file>.tmp.XXXXXX" (mkstemp's pattern); a write never replaces anything but a
+// regular file (or nothing) at the file's path.
+//
 // Hand and Flush are for one thread (the main thread); the writer thread never logs (the log's
-// listeners are main-thread only): a failed write is logged by the next Hand or Flush, and the next
-// text handed over tries again. Handing over allocates nothing while the text fits the room kept for
-// it, and neither does a write that succeeds.
+// listeners are main-thread only): the failed writes are handed back by the next Hand or Flush, and
+// the next text handed over tries again. Handing over allocates nothing while the text fits the room
+// kept for it, and neither does a write that succeeds.
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -25,6 +28,13 @@ class PrefsWriter {
     // The file's text for the game's few keys fits in this without a buffer growing.
     static constexpr size_t TEXT_ROOM = 256;
 
+    // What the writes finished since the last Hand or Flush came to: how many failed, and the text of
+    // each failure that started a new trouble (the write before it succeeded or failed otherwise).
+    struct Failures {
+        int count = 0;
+        std::vector<std::string> news;
+    };
+
     explicit PrefsWriter(std::filesystem::path file);
     // Writes whatever was handed over and not written yet, then stops the thread.
     ~PrefsWriter();
@@ -32,20 +42,22 @@ class PrefsWriter {
     PrefsWriter& operator=(const PrefsWriter&) = delete;
 
     // The whole file's new text, copied: the caller's buffer is free again when this returns.
-    void Hand(std::string_view text);
+    // failures gets what finished before it (empty and allocation-free while writes succeed).
+    void Hand(std::string_view text, Failures& failures);
     // Blocks until everything handed over is on disk (or failed); whether the last write succeeded.
-    bool Flush();
+    bool Flush(Failures& failures);
 
   private:
     void Run();
     bool Write(const std::string& bytes, std::string& failure);
-    static void Report(const std::vector<std::string>& failures);  // on the caller's thread
+    void TakeFailures(Failures& failures);  // with _mutex held
 
     // Touched by the writer thread only, once it runs.
     const std::filesystem::path _file;
     const std::filesystem::path _folder;  // made once: a write builds no paths
     std::string _tempName;                // the temp file's mkstemp pattern, beside the file
     std::string _writing;                 // the text being written
+    std::string _lastFailure;             // the last write's failure; empty after a success
 
     std::mutex _mutex;
     std::condition_variable _wake;  // something handed over, or stopping
@@ -56,7 +68,7 @@ class PrefsWriter {
     uint64_t _handed = 0;   // texts handed over so far
     uint64_t _written = 0;  // of those, how many are written or superseded by a written one
     bool _lastOk = true;
-    std::vector<std::string> _failures;  // not logged yet
+    Failures _failures;  // not handed back yet
 
     std::thread _thread;  // last: starts once everything above is made
 };

@@ -9,6 +9,8 @@
 #include "engine/routine/Wait.h"
 #include "game/ads/AdmobUtil.h"
 #include "game/core/GameTrace.h"
+#include "game/core/KVTags.h"
+#include "game/core/Saturating.h"
 #include "game/core/TraceJson.h"
 #include "game/generation/StageGenerator.h"
 #include "game/player/Player.h"
@@ -178,7 +180,7 @@ void KVSurrogate::PlaySound(SoundSeqPitch& sound) {
 }
 
 void KVSurrogate::RaiseScore(int value) {
-    _score->Score.SetValue(_score->Score.Value() + value);
+    _score->Score.SetValue(SaturatingAdd(_score->Score.Value(), value));
 }
 
 void KVSurrogate::ObjectReturnItselfIfRent(engine::SceneObject& target) {

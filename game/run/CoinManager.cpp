@@ -6,6 +6,7 @@
 #include "engine/core/Wiring.h"
 #include "game/run/GameFlagManager.h"
 #include "game/run/IKVSurrogate.h"
+#include "game/core/Saturating.h"
 
 namespace game {
 
@@ -31,12 +32,12 @@ void CoinManager::Reset() {
 }
 
 void CoinManager::AddCoins(int amount) {
-    Coins.SetValue(Coins.Value() + amount);
+    Coins.SetValue(SaturatingAdd(Coins.Value(), amount));
     if (engine::Prefs* store = Store()) store->SetInt(COINS, Coins.Value());
 }
 
 void CoinManager::RemoveCoins(int amount) {
-    Coins.SetValue(Coins.Value() - amount);
+    Coins.SetValue(SaturatingSubtract(Coins.Value(), amount));
     if (Coins.Value() < 0) {
         // The negative balance stays visible until the next run reloads the stored one.
         engine::Log::Error("Can't Revive ::Because of lack of Coin.");

@@ -31,7 +31,8 @@ class CoinManager : public engine::Component {
     int NeedCoinForRevive() const { return ReviveCoin; }
     bool CanReviveUseCoin() const { return Coins.Value() > ReviveCoin; }  // strictly more
 
-    void Reset();                  // price back to 10, balance reloaded
+    void Reset();  // price back to 10, balance reloaded
+    // Both saturate at the ends of int rather than wrap.
     void AddCoins(int amount);     // saved at once (handed to the save thread)
     void RemoveCoins(int amount);  // stored unless the balance went negative (logged)
     void Revive();                 // pays the current price

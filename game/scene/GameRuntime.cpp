@@ -1,5 +1,8 @@
 #include "game/scene/GameRuntime.h"
 
+#include <limits>
+#include <vector>
+
 #include "engine/audio/NullDevice.h"
 #include "engine/audio/OpenAlDevice.h"
 #include "engine/core/Log.h"
@@ -16,17 +19,32 @@
 #include "engine/ui/ImGuiLayer.h"
 #include "engine/ui/UiFonts.h"
 #include "engine/ui/UiSystem.h"
+#include "game/run/CoinManager.h"
 #include "game/core/GameTrace.h"
+#include "game/run/ScoreManager.h"
 #include "game/scene/GameScene.h"
+#include "game/sound/SoundManager.h"
 
 namespace game {
+namespace {
+
+// What the game can have written under its keys: a balance is stored only when it is not a debt,
+// a best score is a score reached. A file holding anything else was not written by this game.
+std::vector<engine::Prefs::Range> SavedRanges() {
+    constexpr int MAX = std::numeric_limits<int>::max();
+    return {{ScoreManager::HIGHSCORE, 0, MAX},
+            {CoinManager::COINS, 0, MAX},
+            {SoundManager::MUTE_PREF_KEY, SoundManager::UN_MUTED, SoundManager::MUTED}};
+}
+
+}  // namespace
 
 GameRuntime::GameRuntime(GameRuntimeOptions options, SceneConfig config)
     : _options(std::move(options)), _config(std::move(config)) {
     // The UI fonts bake on a worker while the window and GL open; the first frame only uploads them.
     std::future<engine::UiFontAtlas> fonts;
     if (!_options.headless) fonts = engine::UiFontAtlas::BakeAsync();
-    _prefs = std::make_unique<engine::Prefs>(_options.prefsFile);
+    _prefs = std::make_unique<engine::Prefs>(_options.prefsFile, SavedRanges());
     _tweens = std::make_unique<engine::TweenManager>();
     _scheduler = std::make_unique<engine::ReactiveScheduler>();
 

@@ -3,6 +3,9 @@
 
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Prefs.h"
 #include "game/sound/SoundManager.h"
@@ -18,7 +21,17 @@ class E2eSaves : public ::testing::Test {
                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json");
         std::filesystem::remove(file);
     }
-    void TearDown() override { std::filesystem::remove(file); }
+    void TearDown() override {
+        std::filesystem::remove(file);
+        std::filesystem::remove(Backup());
+    }
+    std::filesystem::path Backup() const {
+        return file.string() + std::string(engine::Prefs::BACKUP_INFIX) + "1";
+    }
+    static std::string Read(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
     int Stored(const char* key, int absent = -999) const { return engine::Prefs(file).GetInt(key, absent); }
     // The saves reach the disk on the store's own thread; a running game's are there after a flush.
     int Stored(Scenario& running, const char* key) const {
@@ -76,6 +89,35 @@ TEST_F(E2eSaves, MuteSurvivesARestartOfTheScene) {
     EXPECT_TRUE(second.Log().Contains(engine::LogLevel::Info, "SoundManager::Mute=True"));
     sound.ToggleMute();
     EXPECT_EQ(Stored(second, game::SoundManager::MUTE_PREF_KEY), game::SoundManager::UN_MUTED);
+}
+
+// Saves the game cannot have written (a balance that wrapped into a debt, a best score below zero, a
+// mute switch that is neither) are kept aside whole before the game saves anything; it starts with
+// the values that were sound, and the first diamond is saved into a fresh file.
+TEST_F(E2eSaves, ASaveWithAValueTheGameNeverWritesIsKeptAsideWhole) {
+    struct Case {
+        const char* bytes;
+        int coins;  // -1: the scene's initial coins
+        int best;
+    };
+    const Case cases[] = {
+        {R"({"COINS": -2147483598, "HIGHSCORE": 40})", -1, 40},
+        {R"({"COINS": 250, "HIGHSCORE": -3})", 250, 0},
+        {R"({"COINS": 250, "HIGHSCORE": 40, "MutePreference": 7})", 250, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        TearDown();
+        std::ofstream(file) << c.bytes;
+        Scenario s({}, file);
+        s.Frames(1);
+        EXPECT_EQ(s.Coins(), c.coins < 0 ? s.Game().Config().INITIAL_COINS : c.coins);
+        EXPECT_EQ(s.Game().Score().HighScore.Value(), c.best);
+        EXPECT_EQ(Read(Backup()), c.bytes);
+        s.Game().Coins().AddCoins(1);
+        EXPECT_EQ(Stored(s, "COINS"), s.Coins());
+        EXPECT_EQ(Read(Backup()), c.bytes);
+    }
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 // The headless game's stable interface: the summary line and the trace file, as tools read them.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -14,6 +18,11 @@
 
 namespace app {
 namespace {
+
+std::string ReadAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 class HeadlessSession : public ::testing::Test {
   protected:
@@ -47,9 +56,18 @@ class HeadlessSession : public ::testing::Test {
 
 TEST_F(HeadlessSession, PrintsOneSummaryLineWithEveryField) {
     const nlohmann::json summary = Run();
-    for (const char* key : {"frames", "seed", "runs", "arrivals", "score", "bestScore", "coins", "maxCombo",
-                            "revives", "phase", "stages", "pools", "wallSeconds"})
+    for (const char* key :
+         {"frames", "seed", "runs", "arrivals", "score", "bestScore", "coins", "maxCombo", "revives", "phase",
+          "stages", "pools", "wallSeconds", "errors", "warnings", "warningsByText", "saveErrors"})
         EXPECT_TRUE(summary.contains(key)) << key;
+    EXPECT_EQ(summary["saveErrors"], 0);
+    EXPECT_GT(summary["peakMemoryKiB"].get<long>(), 1000);  // a running game holds a megabyte at least
+    // The total stays a number; the texts add up to it.
+    ASSERT_TRUE(summary["warnings"].is_number_integer());
+    int byText = 0;
+    for (const auto& [text, count] : summary["warningsByText"].items()) byText += count.get<int>();
+    EXPECT_EQ(byText, summary["warnings"].get<int>());
+    EXPECT_EQ(summary["warningsByText"].value("Preload準備完了", 0), 1) << summary["warningsByText"];
     EXPECT_EQ(summary["frames"], 900);
     EXPECT_EQ(summary["seed"], 3);
     EXPECT_EQ(summary["runs"], 1);
@@ -95,6 +113,41 @@ TEST_F(HeadlessSession, KeepsItsSavesInTheGivenFile) {
     ASSERT_NE(summary["coins"], 100) << "this seed's run picks up diamonds";
     EXPECT_EQ(engine::Prefs(prefs).GetInt("COINS", -1), summary["coins"].get<int>());
     EXPECT_EQ(engine::Prefs(prefs).GetInt("HIGHSCORE", -1), summary["bestScore"].get<int>());
+}
+
+// Saves that cannot be made (a FIFO given for the file, a file where its folder should be) never
+// stop the game: it plays the whole session, says why once on stderr, and the summary counts every
+// save that was not made, with the reason among the warnings once.
+TEST_F(HeadlessSession, PlaysOnWhenItCannotSaveAndSaysWhyOnce) {
+    const std::filesystem::path blocker = prefs.string() + "_blocker";
+    struct Case {
+        const char* what;
+        std::filesystem::path path;
+    };
+    const Case cases[] = {{"a FIFO", prefs}, {"a file for its folder", blocker / "prefs.json"}};
+    ASSERT_EQ(::mkfifo(prefs.c_str(), 0600), 0);
+    std::ofstream(blocker) << "not a folder";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        options.prefsPath = c.path.string();
+        std::ostringstream out, err;
+        EXPECT_EQ(RunHeadlessGame(options, out, err), 0);
+        const nlohmann::json summary = nlohmann::json::parse(out.str());
+        EXPECT_EQ(summary["frames"], 900);
+        EXPECT_GT(summary["arrivals"].get<int>(), 0);
+        EXPECT_GT(summary["saveErrors"].get<int>(), 0);
+        const std::string said = err.str();
+        ASSERT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_EQ(said.rfind("ricochet: ", 0), 0u) << said;
+        EXPECT_NE(said.find(c.path.string()), std::string::npos) << said;
+        const std::string why = said.substr(std::string("ricochet: ").size(), said.size() - 11);
+        EXPECT_EQ(summary["warningsByText"].value(why, 0), 1) << summary["warningsByText"];
+    }
+    struct stat info {};
+    ASSERT_EQ(::lstat(prefs.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(ReadAll(blocker), "not a folder");
+    std::filesystem::remove(blocker);
 }
 
 TEST_F(HeadlessSession, RefusesABadSceneFileNamingTheValue) {

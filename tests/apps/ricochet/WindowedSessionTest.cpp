@@ -8,11 +8,13 @@
 // name), so the child runs without the leak check; every other sanitizer check stays on.
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,38 @@ TEST(WindowedSession, ShowsTheRoadAndTheScoreInARealWindow) {
     std::filesystem::remove(shot);
     std::filesystem::remove(prefs);
     std::filesystem::remove(stem + ".log");
+}
+
+// Windowed as headless, a save path the game cannot use (a FIFO here) neither stops nor hangs it:
+// it plays, says why once on stderr, and leaves the FIFO as it was.
+TEST(WindowedSession, PlaysOnWhenItCannotSaveAndSaysWhyOnceOnStderr) {
+    const char* display = std::getenv("DISPLAY");
+    ASSERT_TRUE(display && *display)
+        << "no display: run under xvfb-run -a -s \"-screen 0 540x960x24\" (scripts/test.sh starts one)";
+    const std::string stem =
+        (std::filesystem::temp_directory_path() / ("ricochet_windowed_fifo_" + std::to_string(::getpid())))
+            .string();
+    const std::string fifo = stem + "_prefs", errors = stem + ".err";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 timeout 120 '" RICOCHET_EXE
+                                "' --autoplay --seed 3 --frames 120 --prefs '" +
+                                fifo + "' > /dev/null 2> '" + errors + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0) << "see " << errors;
+
+    std::ifstream in(errors);
+    int said = 0;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("ricochet: ", 0) == 0) {
+            ++said;
+            EXPECT_NE(line.find(fifo), std::string::npos) << line;
+            EXPECT_NE(line.find("without saving"), std::string::npos) << line;
+        }
+    EXPECT_EQ(said, 1) << "see " << errors;
+    struct stat info {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    std::filesystem::remove(fifo);
+    std::filesystem::remove(errors);
 }
 
 }  // namespace

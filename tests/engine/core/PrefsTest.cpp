@@ -3,42 +3,45 @@
 // sure, so every test that reads the file flushes or lets the store go first.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 
+#include <atomic>
+#include <chrono>
+#include <climits>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <map>
 #include <optional>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
+#include "tests/engine/core/PrefsFixture.h"
 
 namespace engine {
 namespace {
 namespace fs = std::filesystem;
+using test::Entries;
+
+// The game's own keys as it declares them: what its wallets can produce.
+const std::vector<Prefs::Range> WALLETS = {{"HIGHSCORE", 0, INT_MAX}, {"COINS", 0, INT_MAX}};
 
 class PrefsTest : public ::testing::Test {
   protected:
-    fs::path folder;
-    fs::path file;
+    test::TempFolder temp;
+    const fs::path folder = temp.Path();
+    const fs::path file = folder / "save" / "prefs.json";  // "save" does not exist yet
 
-    PrefsTest() {
-        std::string pattern = (fs::temp_directory_path() / "prefs-test-XXXXXX").string();
-        folder = ::mkdtemp(pattern.data());
-        file = folder / "save" / "prefs.json";  // "save" does not exist yet
-    }
-    ~PrefsTest() override { fs::remove_all(folder); }
-
-    static void Write(const fs::path& path, const std::string& bytes) {
-        fs::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-    static std::string Read(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    static void Write(const fs::path& path, const std::string& bytes) { test::WriteFile(path, bytes); }
+    static std::string Read(const fs::path& path) { return test::ReadFile(path); }
+    fs::path Backup(int n) const {
+        return file.string() + std::string(Prefs::BACKUP_INFIX) + std::to_string(n);
     }
 };
 
@@ -85,40 +88,286 @@ TEST_F(PrefsTest, ACorruptFileIsKeptAsideAndReadAsEmpty) {
         EXPECT_FALSE(prefs.HasKey("HIGHSCORE"));
         EXPECT_EQ(log.Count(LogLevel::Warning), 1);
         EXPECT_FALSE(fs::exists(file));
-        EXPECT_EQ(Read(file.string() + ".corrupt"), bytes);
+        EXPECT_EQ(Read(Backup(1)), bytes);
         // The game goes on saving into a fresh file.
         prefs.SetInt("COINS", 3);
         EXPECT_TRUE(prefs.Flush());
+        EXPECT_EQ(prefs.SaveErrors(), 0);
         EXPECT_EQ(Prefs(file).GetInt("COINS"), 3);
-        EXPECT_EQ(Read(file.string() + ".corrupt"), bytes);
+        EXPECT_EQ(Read(Backup(1)), bytes);
     }
 }
 
-TEST_F(PrefsTest, AnUnreadableFileIsMovedAsideToo) {
-    fs::create_directories(file);  // a folder where the file should be cannot be read as one
-    LogCapture log;
-    Prefs prefs(file);
-    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
-    EXPECT_TRUE(fs::is_directory(file.string() + ".corrupt"));
-    prefs.SetInt("HIGHSCORE", 8);
-    EXPECT_TRUE(prefs.Flush());
-    EXPECT_EQ(Prefs(file).GetInt("HIGHSCORE"), 8);
+// Whatever a save path names other than a regular file is the player's or the system's: it is never
+// opened (a FIFO would hold start-up until someone writes to it), renamed, replaced or written; the
+// game plays on in memory and says why, once.
+TEST_F(PrefsTest, ASavePathThatIsNotARegularFileIsNeverTouched) {
+    const fs::path outside = folder / "elsewhere.json";
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    };
+    const Case cases[] = {
+        {"a folder",
+         [](const fs::path& p) {
+             fs::create_directories(p);
+             test::WriteFile(p / "inside", "kept");
+         }},
+        {"a FIFO",
+         [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0) << std::strerror(errno); }},
+        // The null device's numbers, on a node of the test's own.
+        {"a character device",
+         [](const fs::path& p) {
+             ASSERT_EQ(::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0)
+                 << "making a device node needs root (CAP_MKNOD): " << std::strerror(errno);
+         }},
+        {"a socket",
+         [](const fs::path& p) {
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             ASSERT_LT(p.string().size(), sizeof address.sun_path);
+             std::strcpy(address.sun_path, p.c_str());
+             ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0)
+                 << std::strerror(errno);
+             ::close(fd);
+         }},
+        {"a symbolic link",
+         [&](const fs::path& p) {
+             test::WriteFile(outside, "{\n  \"COINS\": 5\n}\n");
+             fs::create_symlink(outside, p);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(file.parent_path());
+        fs::create_directories(file.parent_path());
+        c.make(file);
+        struct stat before {};
+        ASSERT_EQ(::lstat(file.c_str(), &before), 0);
+        const std::vector<std::string> entries = Entries(file.parent_path());
+
+        // A start-up stuck on the FIFO is let go by a writer turning up, and counts as a failure.
+        std::atomic<bool> started{false}, released{false};
+        std::thread watchdog([&] {
+            for (int i = 0; i < 200 && !started; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (started) return;
+            released = true;
+            const int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+        });
+        LogCapture log;
+        std::vector<std::string> reported;
+        {
+            Prefs prefs(file, WALLETS);
+            started = true;
+            watchdog.join();
+            EXPECT_FALSE(released) << "start-up waited on the save path";
+            EXPECT_FALSE(prefs.Saving());
+            EXPECT_FALSE(prefs.HasKey("COINS"));  // nothing is read through it either
+            prefs.SetReporter([&](const std::string& why) { reported.push_back(why); });
+            prefs.SetInt("COINS", 7);
+            prefs.SetInt("HIGHSCORE", 3);
+            EXPECT_EQ(prefs.GetInt("COINS"), 7);  // the game plays on with its values in memory
+            EXPECT_FALSE(prefs.Flush());
+            EXPECT_EQ(prefs.SaveErrors(), 2);
+        }
+        ASSERT_EQ(reported.size(), 1u);
+        EXPECT_NE(reported[0].find(file.string()), std::string::npos) << reported[0];
+        EXPECT_NE(reported[0].find(c.what), std::string::npos) << reported[0];
+        EXPECT_NE(reported[0].find("without saving"), std::string::npos) << reported[0];
+        EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+
+        struct stat after {};
+        ASSERT_EQ(::lstat(file.c_str(), &after), 0) << "the save path was moved away";
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_rdev, before.st_rdev);
+        EXPECT_EQ(Entries(file.parent_path()), entries);  // no backup, no temp file
+    }
+    EXPECT_EQ(Read(outside), "{\n  \"COINS\": 5\n}\n");
 }
 
-TEST_F(PrefsTest, ValuesThatAreNotIntegersAreDroppedOneByOne) {
-    Write(file, R"({"A": 1, "B": "x", "C": 1.5, "D": true, "E": 3000000000, "F": -5, "G": null, "H": {},
-                    "I": -2147483648, "J": 2147483647, "K": -3000000000})");
+// A second corruption never costs the first one's backup, and what stands at a backup's name (a
+// folder of the player's, a backup of an older build) is never deleted or replaced; when all the
+// backup names are taken the corrupt file stays where it is, and nothing is saved over it.
+TEST_F(PrefsTest, BackupsNeverDeleteOrReplaceAnything) {
+    fs::create_directories(Backup(2));
+    Write(Backup(2) / "notes.txt", "the player's");
+    Write(file.string() + ".corrupt", "an older build's backup");
+    std::vector<std::string> kept;
+    for (int n = 0; n < Prefs::MAX_BACKUPS - 1; ++n) {
+        const std::string bytes = "broken " + std::to_string(n);
+        Write(file, bytes);
+        LogCapture log;
+        Prefs prefs(file);
+        EXPECT_TRUE(prefs.Saving());
+        EXPECT_FALSE(fs::exists(file));
+        kept.push_back(bytes);
+    }
+    size_t at = 0;
+    for (int n = 1; n <= Prefs::MAX_BACKUPS; ++n) {
+        if (n == 2) continue;
+        EXPECT_EQ(Read(Backup(n)), kept.at(at++)) << n;
+    }
+    EXPECT_EQ(Read(Backup(2) / "notes.txt"), "the player's");
+    EXPECT_EQ(Read(file.string() + ".corrupt"), "an older build's backup");
+
+    Write(file, "broken once too often");
+    const std::vector<std::string> entries = Entries(file.parent_path());
     LogCapture log;
+    std::string reported;
+    {
+        Prefs prefs(file);
+        prefs.SetReporter([&](const std::string& why) { reported = why; });
+        EXPECT_FALSE(prefs.Saving());
+        prefs.SetInt("COINS", 1);
+        EXPECT_FALSE(prefs.Flush());
+    }
+    EXPECT_EQ(Read(file), "broken once too often");
+    EXPECT_EQ(Entries(file.parent_path()), entries);
+    EXPECT_NE(reported.find("backups"), std::string::npos) << reported;
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+}
+
+// One value the game cannot have written makes the whole file suspect: it goes aside byte for byte,
+// as a corrupt file does, before anything is written over it; the values that were fine stay, and
+// are saved again at once so the next start has them too.
+TEST_F(PrefsTest, AFileWithAnyUnreadableValueIsKeptAsideBeforeAnythingIsWrittenOverIt) {
+    const char* bad[] = {"500.0", "\"abc\"", "2147483648", "-2147483649", "-1", "-2147483598",
+                         "true",  "null",    "{}",         "[3]",         "1e3"};
+    for (const char* value : bad) {
+        SCOPED_TRACE(value);
+        fs::remove_all(file.parent_path());
+        const std::string bytes =
+            std::string("{\"HIGHSCORE\": 7, \"COINS\": ") + value + ", \"MutePreference\": -1}";
+        Write(file, bytes);
+        LogCapture log;
+        {
+            Prefs prefs(file, WALLETS);
+            EXPECT_TRUE(prefs.Saving());
+            EXPECT_FALSE(prefs.HasKey("COINS"));
+            EXPECT_EQ(prefs.GetInt("HIGHSCORE"), 7);
+            EXPECT_EQ(prefs.GetInt("MutePreference"), -1);  // no range given: any int
+            EXPECT_EQ(Read(Backup(1)), bytes);
+            ASSERT_EQ(log.Count(LogLevel::Warning), 1);
+            EXPECT_NE(log.Lines()[0].text.find("\"COINS\""), std::string::npos) << log.Lines()[0].text;
+            EXPECT_NE(log.Lines()[0].text.find(Backup(1).string()), std::string::npos) << log.Lines()[0].text;
+            ASSERT_TRUE(prefs.Flush());
+            EXPECT_EQ(Read(file), "{\n  \"HIGHSCORE\": 7,\n  \"MutePreference\": -1\n}\n");
+            prefs.SetInt("COINS", 100);
+        }
+        EXPECT_EQ(Read(Backup(1)), bytes);
+        Prefs restarted(file, WALLETS);
+        EXPECT_EQ(restarted.GetInt("HIGHSCORE"), 7);
+        EXPECT_EQ(restarted.GetInt("COINS"), 100);
+    }
+}
+
+// Files as this game and its earlier builds wrote them, and as a player may have edited them by
+// hand, load as they are: nothing moved, nothing written at start-up, the edges of each range in.
+TEST_F(PrefsTest, ExistingSavesLoadUnchanged) {
+    const std::map<std::string, int> expected{{"COINS", 118}, {"HIGHSCORE", 55}, {"MutePreference", 1}};
+    const std::string files[] = {
+        "{\n  \"COINS\": 118,\n  \"HIGHSCORE\": 55,\n  \"MutePreference\": 1\n}\n",
+        "{\"MutePreference\":1,\"HIGHSCORE\":55,\"COINS\":118}",
+    };
+    for (const std::string& bytes : files) {
+        fs::remove_all(file.parent_path());
+        Write(file, bytes);
+        LogCapture log;
+        {
+            Prefs prefs(file, WALLETS);
+            for (const auto& [key, value] : expected) EXPECT_EQ(prefs.GetInt(key, -1), value) << key;
+            EXPECT_TRUE(prefs.Flush());
+        }
+        EXPECT_EQ(Read(file), bytes);
+        EXPECT_EQ(Entries(file.parent_path()), std::vector<std::string>{"prefs.json"});
+        EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+    }
+    Write(file, "{\"COINS\": 0, \"HIGHSCORE\": 2147483647}");
+    Prefs edges(file, WALLETS);
+    EXPECT_EQ(edges.GetInt("COINS", -1), 0);
+    EXPECT_EQ(edges.GetInt("HIGHSCORE"), INT_MAX);
+    EXPECT_FALSE(fs::exists(Backup(1)));
+}
+
+// A save killed half-way leaves its temp file; the next start removes those, and only those: a
+// player's own files that merely look alike, folders and links stay.
+TEST_F(PrefsTest, StaleTempFilesOfOurOwnAreRemovedAtStartUpAndNothingElse) {
+    const std::string base = file.string();
+    Write(file, "{\"COINS\": 4}");
+    const std::string stale[] = {base + ".tmp.Ab12Cd", base + ".tmp.XXXXXX", base + ".tmp.000000"};
+    for (const std::string& path : stale) Write(path, "{\n  \"COI");
+    const std::string kept[] = {base + ".tmp.Ab12C",
+                                base + ".tmp.Ab12Cde",
+                                base + ".tmp.Ab-2Cd",
+                                base + ".backup",
+                                base + ".AbCdEf",
+                                base + ".tmp.",
+                                (folder / "save" / "other.json.tmp.Ab12Cd").string()};
+    for (const std::string& path : kept) Write(path, "mine");
+    fs::create_directories(base + ".tmp.Folder");
+    Write(folder / "target", "not ours");
+    fs::create_symlink(folder / "target", base + ".tmp.LinkTo");
+    const std::vector<std::string> before = Entries(file.parent_path());
+
     Prefs prefs(file);
-    EXPECT_EQ(prefs.GetInt("A"), 1);
-    EXPECT_EQ(prefs.GetInt("F"), -5);
-    EXPECT_EQ(prefs.GetInt("I"), -2147483648);
-    EXPECT_EQ(prefs.GetInt("J"), 2147483647);
-    for (const char* dropped : {"B", "C", "D", "E", "G", "H", "K"})
-        EXPECT_FALSE(prefs.HasKey(dropped)) << dropped;
-    EXPECT_EQ(log.Count(LogLevel::Warning), 7);
-    EXPECT_TRUE(fs::exists(file));  // the file itself was fine
-    EXPECT_FALSE(fs::exists(file.string() + ".corrupt"));
+    EXPECT_EQ(prefs.GetInt("COINS"), 4);
+    std::vector<std::string> expected = before;
+    for (const std::string& path : stale)
+        expected.erase(std::find(expected.begin(), expected.end(), fs::path(path).filename().string()));
+    EXPECT_EQ(Entries(file.parent_path()), expected);
+    for (const std::string& path : kept) EXPECT_EQ(Read(path), "mine") << path;
+    EXPECT_EQ(Read(folder / "target"), "not ours");
+}
+
+// The case a player meets: a save folder they cannot write to. Every save fails, the game keeps
+// its values and plays on, the trouble is logged and reported once (not once per diamond), and
+// every failed save is counted. Run as nobody: root writes wherever it likes.
+TEST_F(PrefsTest, AnUnwritableFolderIsReportedOnceAndCounted) {
+    Write(file, "{\"COINS\": 5}");
+    const fs::perms readable = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(folder, readable);
+    fs::permissions(file.parent_path(), readable);  // root's, and not nobody's to write
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    const test::ChildResult child = test::InChild([&] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            return std::string("no nobody");
+        LogCapture log;
+        nlohmann::json seen;
+        std::vector<std::string> reported;
+        {
+            Prefs prefs(file, WALLETS);
+            prefs.SetReporter([&](const std::string& why) { reported.push_back(why); });
+            for (int coins = 6; coins <= 10; ++coins) {
+                prefs.SetInt("COINS", coins);
+                seen["flushed"].push_back(prefs.Flush());
+            }
+            seen["coins"] = prefs.GetInt("COINS");
+            seen["saveErrors"] = prefs.SaveErrors();
+            seen["problem"] = prefs.Problem();
+        }
+        seen["reported"] = reported;
+        seen["warnings"] = log.Count(LogLevel::Warning);
+        return seen.dump();
+    });
+    ASSERT_TRUE(WIFEXITED(child.status)) << child.status;
+    const nlohmann::json seen = nlohmann::json::parse(child.text, nullptr, false);
+    ASSERT_TRUE(seen.is_object()) << child.text;
+    EXPECT_EQ(seen["flushed"], nlohmann::json({false, false, false, false, false}));
+    EXPECT_EQ(seen["coins"], 10);
+    EXPECT_EQ(seen["saveErrors"], 5);
+    ASSERT_EQ(seen["reported"].size(), 1u) << seen;
+    EXPECT_EQ(seen["reported"][0], seen["problem"]);
+    const std::string problem = seen["problem"];
+    EXPECT_NE(problem.find(file.string()), std::string::npos) << problem;
+    EXPECT_NE(problem.find("Permission denied"), std::string::npos) << problem;
+    EXPECT_EQ(seen["warnings"], 1);
+    EXPECT_EQ(Read(file), "{\"COINS\": 5}");
+    EXPECT_EQ(Entries(file.parent_path()), std::vector<std::string>{"prefs.json"});
 }
 
 // A write that fails is logged on the main thread (the log's listeners are not for other threads) by

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "tests/game/hub/RunFixture.h"
 
 namespace game::test {
@@ -167,6 +169,22 @@ TEST_F(RunControllerTest, ReplayPreparesAFreshFirstStageAtTheEndOfTheFrame) {
     EXPECT_FALSE(surrogate.CurrentData().isContinue);
     RunUntilTouchable();
     EXPECT_EQ(spawner.RoadDirectionIndex, 1);  // reset to 0, then advanced by the first stage
+}
+
+// A score at the top of the int range stays there, and so does the best score stored from it.
+TEST_F(RunControllerTest, TheScoreSaturatesInsteadOfOverflowing) {
+    constexpr int MAX = std::numeric_limits<int>::max();
+    RunUntilTouchable();
+    surrogate.GameStart();
+    score.Score.SetValue(MAX - 5);
+    surrogate.RaiseScore(3);
+    EXPECT_EQ(score.Score.Value(), MAX - 2);
+    surrogate.RaiseScore(10);
+    EXPECT_EQ(score.Score.Value(), MAX);
+    surrogate.RaiseScore(MAX);
+    EXPECT_EQ(score.Score.Value(), MAX);
+    EXPECT_EQ(score.HighScore.Value(), MAX);
+    EXPECT_EQ(prefs.GetInt("HIGHSCORE"), MAX);
 }
 
 TEST_F(RunControllerTest, PrevWallPlacesThePreviousRoadWallOnlyWhileRunning) {

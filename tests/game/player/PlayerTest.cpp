@@ -136,27 +136,46 @@ TEST_F(BallContactTest, OnTheWayAWallThatIsNotTheNextRoadsChangesNothingOfTheBal
     EXPECT_EQ(player.ColorIndex(), 2);  // the wall's own reaction still repaints the ball
 }
 
-TEST_F(BallContactTest, AContinuableWallSavesTheComboOnce) {
-    ChainArrivals(2);
-    ASSERT_EQ(player.ComboCount, 2);
-    ColorWall& saver = LooseWall<ColorWall>(
-        WallAt({40, 0, 44}, false, WallType::Color, 2, {0, 1, 0, 1}, 0, true), colorWall);
+// A combo-continuable wall keeps the combo once, whatever it is; only a real combo (2 or more) on a
+// wall of another colour than the ball's is rescued with the combo sound, anything else bounces with
+// the ordinary sound. The second bounce off the same wall breaks the combo.
+struct ContinuableCase {
+    const char* name;
+    int combo;         // arrivals chained before the bounce
+    bool otherColour;  // the wall's colour is not the (white) ball's
+    std::vector<std::string> heard;
+};
+
+class ContinuableWallTest : public BallContactTest, public ::testing::WithParamInterface<ContinuableCase> {};
+
+TEST_P(ContinuableWallTest, KeepsTheComboOnceAndRescuesOnlyARealComboOfAnotherColour) {
+    const ContinuableCase& c = GetParam();
+    ChainArrivals(c.combo);
+    ASSERT_EQ(player.ComboCount, c.combo);
+    ASSERT_EQ(player.ColorIndex(), 0);
+    BaseWall& saver =
+        c.otherColour ? static_cast<BaseWall&>(LooseWall<ColorWall>(
+                            WallAt({40, 0, 44}, false, WallType::Color, 2, {0, 1, 0, 1}, 0, true), colorWall))
+                      : PlainWall(/*continuable=*/true);
     ForgetHeard();
-    Touch(saver.Object());  // ball white (0), wall 2: the combo sound instead of a bounce
-    EXPECT_EQ(player.ComboCount, 2);
-    EXPECT_EQ(Heard(), (std::vector<std::string>{"Combo", "ColorWall.ChangeColorSound"}));
+    Touch(saver.Object());
+    EXPECT_EQ(player.ComboCount, c.combo);
+    EXPECT_EQ(Heard(), c.heard);
     Touch(saver.Object());  // the flag is used up
     EXPECT_EQ(player.ComboCount, 0);
-    EXPECT_EQ(Heard(), (std::vector<std::string>{"TouchPlayer", "ColorWall.ChangeColorSound"}));
+    const std::vector<std::string> second = Heard();
+    ASSERT_FALSE(second.empty());
+    EXPECT_EQ(second.front(), "TouchPlayer");
 }
 
-TEST_F(BallContactTest, AContinuableWallOfTheBallsOwnColourKeepsTheComboWithAnOrdinaryBounce) {
-    ChainArrivals(2);
-    ForgetHeard();
-    Touch(PlainWall(/*continuable=*/true).Object());
-    EXPECT_EQ(player.ComboCount, 2);
-    EXPECT_EQ(Heard(), std::vector<std::string>{"TouchPlayer"});
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ContinuableWallTest,
+    ::testing::Values(ContinuableCase{"Combo1OtherColour", 1, true, {"TouchPlayer", "ColorWall.ChangeColorSound"}},
+                      ContinuableCase{"Combo1SameColour", 1, false, {"TouchPlayer"}},
+                      ContinuableCase{"Combo2OtherColour", 2, true, {"Combo", "ColorWall.ChangeColorSound"}},
+                      ContinuableCase{"Combo2SameColour", 2, false, {"TouchPlayer"}},
+                      ContinuableCase{"Combo3OtherColour", 3, true, {"Combo", "ColorWall.ChangeColorSound"}}),
+    [](const ::testing::TestParamInfo<ContinuableCase>& info) { return info.param.name; });
 
 TEST_F(BallContactTest, TheSixthChainedArrivalShowsTheRainbowUntilTheComboBreaks) {
     ChainArrivals(5);

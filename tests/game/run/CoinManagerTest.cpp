@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 #include "engine/core/Wiring.h"
 #include "game/hub/KVSurrogate.h"
 #include "game/run/CoinManager.h"
@@ -102,6 +105,43 @@ TEST_F(CoinManagerTest, SpendingBelowZeroLogsKeepsTheStoreAndShowsTheDebtUntilTh
     Phase(KVGamePhase::GameResult);
     Phase(KVGamePhase::GameStart);
     EXPECT_EQ(coins.Coins.Value(), 5);
+}
+
+// A balance at the top of the int range stays there: a diamond more must not wrap it to a debt,
+// and a debt at the bottom stays a debt. What is stored is always the balance shown.
+TEST_F(CoinManagerTest, TheBalanceSaturatesInsteadOfOverflowing) {
+    constexpr int MAX = std::numeric_limits<int>::max(), MIN = std::numeric_limits<int>::min();
+    struct Case {
+        int balance;
+        int add;  // through AddCoins when >= 0, else RemoveCoins(-add)
+        int expected;
+        bool stored;
+    };
+    const Case cases[] = {
+        {2147483600, 3, 2147483603, true},
+        {MAX - 2, 3, MAX, true},
+        {MAX, 1, MAX, true},
+        {MAX, MAX, MAX, true},
+        {-5, -MAX, MIN, false},
+        {MIN, -10, MIN, false},
+    };
+    Begin();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.balance) + " + " + std::to_string(c.add));
+        prefs.SetInt("COINS", 12345);
+        coins.Coins.SetValue(c.balance);
+        if (c.add >= 0)
+            coins.AddCoins(c.add);
+        else
+            coins.RemoveCoins(-c.add);
+        EXPECT_EQ(coins.Coins.Value(), c.expected);
+        EXPECT_EQ(prefs.GetInt("COINS"), c.stored ? c.expected : 12345);
+    }
+    prefs.SetInt("COINS", 2147483600);
+    coins.Reset();
+    for (int i = 0; i < 40; ++i) coins.AddCoins(3);  // a few diamonds on a balance near the top
+    EXPECT_EQ(coins.Coins.Value(), MAX);
+    EXPECT_EQ(prefs.GetInt("COINS"), MAX);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The runtime puts the saves on disk when the application pauses (a phone may end a game in the
 // background without a word) and when a run returns (a quit). What shows it: a write that fails is
-// logged when the store is flushed, and otherwise not before the next write.
+// counted when the store is flushed, and otherwise not before the next write; it is logged once.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -44,21 +44,24 @@ TEST_F(GameRuntimeSaves, AreFlushedWhenTheApplicationPausesAndWhenARunReturns) {
     engine::Application& app = runtime.Engine().App();
     engine::LogCapture log;
 
-    runtime.GetPrefs().SetInt("COINS", 1);
+    engine::Prefs& prefs = runtime.GetPrefs();
+    prefs.SetInt("COINS", 1);
     app.SetPaused(true);
+    EXPECT_EQ(prefs.SaveErrors(), 1);
     EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
     app.SetPaused(false);
-    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);  // a resume writes nothing
+    EXPECT_EQ(prefs.SaveErrors(), 1);  // a resume writes nothing
 
-    runtime.GetPrefs().SetInt("COINS", 2);
-    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
+    prefs.SetInt("COINS", 2);
+    EXPECT_EQ(prefs.SaveErrors(), 1);
     EXPECT_EQ(runtime.RunFrames(3), 3);
-    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 2);
+    EXPECT_EQ(prefs.SaveErrors(), 2);
 
-    runtime.GetPrefs().SetInt("COINS", 3);
+    prefs.SetInt("COINS", 3);
     app.RequestQuit();
     EXPECT_EQ(runtime.Run(), 0);
-    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 3);
+    EXPECT_EQ(prefs.SaveErrors(), 3);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);  // the same trouble each time: said once
 }
 
 }  // namespace
