@@ -1,7 +1,9 @@
 #include "game/scene/GameRuntime.h"
 
+#include "engine/ads/HouseAdSdk.h"
 #include "engine/audio/NullDevice.h"
 #include "engine/audio/OpenAlDevice.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/input/Input.h"
@@ -63,6 +65,7 @@ GameRuntime::GameRuntime(GameRuntimeOptions options, SceneConfig config)
     _scheduler->Attach(loop);
     _routines->Attach(loop);
     _audio->Attach(loop);
+    AttachAds();
 
     scene.SetService<engine::Prefs>(_prefs.get());
     scene.SetService<engine::AudioDevice>(_audio.get());
@@ -83,6 +86,23 @@ GameRuntime::GameRuntime(GameRuntimeOptions options, SceneConfig config)
 // leave the scene, then the scene goes, then what its components pointed at.
 GameRuntime::~GameRuntime() {
     _engine->App().RemovePauseListener(_pauseListener);
+}
+
+void GameRuntime::AttachAds() {
+    engine::Scene& scene = _engine->GetScene();
+    if (_engine->Windowed())
+        _clock = std::make_unique<engine::SteadyClock>();
+    else
+        _clock = std::make_unique<engine::SceneClock>(scene.GetTime());
+    scene.SetService<engine::Clock>(_clock.get());
+    constexpr uint64_t AD_DRAWS = 0xA5D5'0000'0000'0001ull;  // keeps the ads' draws apart from the game's
+    _adRandom = std::make_unique<engine::Random>(_options.seed ^ AD_DRAWS);
+    // After the UI bridge in FrameStage::Input, so a press on the card's close button is seen the
+    // frame it lands.
+    _ads = std::make_unique<engine::ads::HouseAdSdk>(
+        scene, *_ui, _engine->Loop(), _engine->GetInput(), *_clock,
+        [random = _adRandom.get()] { return random->Value(); }, _config.HouseAds);
+    scene.SetService<engine::ads::AdsSdk>(_ads.get());
 }
 
 void GameRuntime::AttachWindowedUi(std::future<engine::UiFontAtlas> fonts) {

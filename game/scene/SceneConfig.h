@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/ads/HouseAdSettings.h"
 #include "engine/audio/SynthPatch.h"
 #include "engine/physics/RigidbodyConstraints.h"
 #include "engine/render/ProceduralTextures.h"
+#include "game/ads/AdmobKeys.h"
 #include "game/core/GeneratorSettingParams.h"
 
 namespace game {
@@ -195,6 +197,14 @@ struct UIControllerConfig {
     SoundRef Revive;  // both kinds of revive
 };
 
+// The ad manager's settings: which identifiers it uses and whether its requests name a test device.
+struct AdmobUtilConfig {
+    bool UseTestDevice = false;
+    bool UseTestAd = false;
+    std::string TestDeviceAndroid;
+    AdmobKeys Keys;
+};
+
 struct SceneConfig {
     GeneratorSettingParams GeneratorSettings;
     int INITIAL_COINS = 0;
@@ -213,6 +223,8 @@ struct SceneConfig {
     SoundManagerConfig SoundManager;
     SoundComponentConfig SoundComponent;
     UIControllerConfig UIController;
+    AdmobUtilConfig AdmobUtil;
+    engine::ads::HouseAdSettings HouseAds;  // the house-ad SDK of the desktop and browser builds
     std::map<std::string, engine::SynthPatch> soundDesigns;  // by the name cues refer to
 };
 
