@@ -186,6 +186,12 @@ int GameRuntime::Run(int maxFrames, const std::function<void(int frame)>& before
     return ran;
 }
 
+void GameRuntime::GoToBackgroundAndBack() {
+    _engine->GetInput().ReleaseAll();
+    _engine->App().SetPaused(true);
+    _engine->App().SetPaused(false);
+}
+
 bool GameRuntime::Windowed() const {
     return _engine->Windowed();
 }

@@ -98,6 +98,11 @@ class GameRuntime {
     int Run(int maxFrames = -1, const std::function<void(int frame)>& beforeFrame = {},
             const std::function<void(int frame)>& afterFrame = {});
 
+    // The application goes to the background and comes straight back, as a phone's does when the
+    // player switches away (held presses end first): the pause and resume listeners hear both.
+    // Between frames (headless runs, tests).
+    void GoToBackgroundAndBack();
+
     bool Windowed() const;
     engine::EngineRuntime& Engine() const { return *_engine; }
     engine::Scene& GetScene() const;
