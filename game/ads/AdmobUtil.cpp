@@ -98,6 +98,9 @@ void AdmobUtil::InterstitialShow() {
     if (!interstitial) return;
     engine::Log::Info("Interstitial Show");
     interstitial->Show();  // the SDK shows it only once it has loaded
+    // Nothing came up (not loaded, or failed for good): no close will bring the banner back, and the
+    // banner is shown whenever no interstitial is up.
+    if (_sdk && !_sdk->FullScreenAdShowing()) BannerViewShow();
 }
 
 void AdmobUtil::InterstitialDestroy() {

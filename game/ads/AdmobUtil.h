@@ -54,7 +54,9 @@ class AdmobUtil : public engine::Component {
     void BannerViewHide();
     void BannerDestory();  // no game code calls it
     void RequestBanner();
-    void InterstitialShow();  // hides the banner, then asks the SDK to show the interstitial
+    // Hides the banner, then asks the SDK to show the interstitial; shows the banner again at once
+    // when the SDK puts nothing up (the interstitial has not loaded).
+    void InterstitialShow();
     void InterstitialDestroy();
     // The random rule: true when it showed an interstitial.
     bool RamdonInterstialShow(float durationMin, float ratio);

@@ -1,10 +1,11 @@
 #pragma once
-// The house-ad SDK on a playing scene of its own: the frame loop with an input stage as the game's
-// (input first, then the UI bridge, then the SDK's hook), a UI at a 540 x 960 window, a clock the
-// test moves with the frames (1/60 s each) and scripted load draws (0.5 once the script runs out).
+// The house-ad SDK on a playing scene of its own (HouseAdRig; HouseAdFixture as a test fixture): the frame
+// loop with an input stage as the game's (input first, then the UI bridge, then the SDK's hook), a UI at a
+// 540 x 960 window, a clock the test moves with the frames (1/60 s each) and scripted load draws (0.5 once
+// the script runs out).
 #include <gtest/gtest.h>
 
-#include <deque>
+#include <functional>
 #include <memory>
 
 #include "engine/ads/HouseAdSdk.h"
@@ -13,6 +14,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/UiSystem.h"
 #include "tests/engine/core/ManualClock.h"
+#include "tests/engine/core/ScriptedDraws.h"
 
 namespace engine::ads::testing {
 
@@ -30,18 +32,22 @@ inline HouseAdSettings TestHouseAdSettings() {
     return s;
 }
 
-class HouseAdFixture : public ::testing::Test {
+class HouseAdRig {
   public:
     static constexpr float FRAME = 1.0f / 60.0f;
     static constexpr glm::vec2 WINDOW{540.0f, 960.0f};
 
-    explicit HouseAdFixture(HouseAdSettings settings = TestHouseAdSettings()) {
+    // beforePlay: what the test adds to the scene before play begins (the SDK is there already).
+    explicit HouseAdRig(HouseAdSettings settings = TestHouseAdSettings(),
+                        const std::function<void(HouseAdRig&)>& beforePlay = {}) {
         ui.SetWindowSize(WINDOW);
         loop.Add(FrameStage::Input, [this](float) { FeedUi(); });
         sdk = std::make_unique<HouseAdSdk>(
-            scene, ui, loop, input, clock, [this] { return Draw(); }, settings);
+            scene, ui, loop, input, clock, [this] { return draws(); }, settings);
+        if (beforePlay) beforePlay(*this);
         scene.BeginPlay();
     }
+    virtual ~HouseAdRig() = default;
 
     // One frame: the clock moves with it, as the headless frame clock does.
     void Frames(int count) {
@@ -60,14 +66,6 @@ class HouseAdFixture : public ::testing::Test {
     void PressClose() { PressAt(ui.PixelRect(sdk->Views().CloseButton().Object()).Center()); }
     bool Visible(std::string_view name) const { return ui.IsVisible(name); }
 
-    float Draw() {
-        ++drawsTaken;
-        if (draws.empty()) return 0.5f;
-        const float d = draws.front();
-        draws.pop_front();
-        return d;
-    }
-
     // A loaded interstitial of the unit, loaded with the given request.
     AdHandle LoadedInterstitial(const std::string& unit = "live-interstitial",
                                 const AdRequest& request = {}) {
@@ -81,8 +79,7 @@ class HouseAdFixture : public ::testing::Test {
     // Declared first: it outlives the scene its views live on, as in the game.
     std::unique_ptr<HouseAdSdk> sdk;
     engine::testing::ManualClock clock;
-    std::deque<float> draws;
-    int drawsTaken = 0;
+    engine::testing::ScriptedDraws draws;
     Scene scene;
     FrameLoop loop{scene};
     Input input;
@@ -101,5 +98,7 @@ class HouseAdFixture : public ::testing::Test {
         }
     }
 };
+
+class HouseAdFixture : public ::testing::Test, public HouseAdRig {};
 
 }  // namespace engine::ads::testing

@@ -24,15 +24,15 @@ TEST_F(HouseAdFixture, ALoadEndsAfterItsDelayAndFailsOnADrawBelowTheRate) {
         SCOPED_TRACE(c.draw);
         const AdHandle ad = sdk->CreateInterstitial("live-interstitial");
         sdk->LoadInterstitial(ad, {});
-        draws = {c.draw};
-        const int before = drawsTaken;
+        draws.script = {c.draw};
+        const int before = draws.taken;
         // Asked between frames: the next frame's hook stands at the asking time, the 61st's a second on.
         Frames(60);
         EXPECT_FALSE(sdk->IsInterstitialLoaded(ad));
-        EXPECT_EQ(drawsTaken, before) << "no draw before the load ends";
+        EXPECT_EQ(draws.taken, before) << "no draw before the load ends";
         Frames(1);
         EXPECT_EQ(sdk->IsInterstitialLoaded(ad), c.loads);
-        EXPECT_EQ(drawsTaken, before + 1) << "one draw per load";
+        EXPECT_EQ(draws.taken, before + 1) << "one draw per load";
         Seconds(5.0);
         EXPECT_EQ(sdk->IsInterstitialLoaded(ad), c.loads) << "a failed load is not retried";
         sdk->DestroyInterstitial(ad);
@@ -194,7 +194,7 @@ TEST_F(HouseAdFixture, TheBannerIsAStripAtItsEdgeWhoseRoomTheScreensLeaveItWhile
 TEST_F(HouseAdFixture, AFailedBannerGivesItsRoomBackAndACardCoversTheBanner) {
     const AdHandle banner = sdk->CreateBanner("live-banner", AdSize::SmartBanner(), AdPosition::Bottom);
     sdk->LoadBanner(banner, {});
-    draws = {0.05f};  // fails
+    draws.script = {0.05f};  // fails
     Frames(61);
     EXPECT_FALSE(Visible(Views::BANNER));
     EXPECT_NEAR(ui.ContentRect().Height(), WINDOW.y, 1e-3f);
@@ -257,7 +257,7 @@ TEST_F(HouseAdFixture, UnknownHandlesAreIgnored) {
     Seconds(1.0);
     EXPECT_FALSE(Visible(Views::BANNER));
     EXPECT_FALSE(Visible(Views::CARD));
-    EXPECT_EQ(drawsTaken, 0);
+    EXPECT_EQ(draws.taken, 0);
     sdk->Initialize("app-1");
     EXPECT_EQ(sdk->AppId(), "app-1");
 }
