@@ -4,6 +4,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/FrameLoop.h"
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiSystem.h"
@@ -189,6 +190,10 @@ void HouseAdSdk::EndDueLoads(double now) {
     for (Record& record : _ads) {
         if (record.state != State::Loading || now < record.loadEndsAt) continue;
         record.state = _random() < _settings.failureRate ? State::Failed : State::Loaded;
+        // What a network's failure callback would say; nobody retries, so it is said once.
+        if (record.state == State::Failed)
+            Log::Info("HouseAds: the {0} of unit {1} failed to load",
+                      record.kind == Kind::Banner ? "banner" : "interstitial", record.unitId);
     }
 }
 

@@ -22,13 +22,14 @@ constexpr glm::vec2 RIGHT{1.0f, 0.5f};
 
 // The card, in reference canvas units: it fits the narrowest (1080 wide) and the shortest (1920
 // high) full-window canvas the scaler makes.
-constexpr glm::vec2 CARD_SIZE{920.0f, 1560.0f};
+constexpr glm::vec2 CARD_SIZE{920.0f, 1440.0f};
 constexpr float CARD_CORNER = 64.0f;
 constexpr float CARD_INSET = 44.0f;
 constexpr glm::vec2 BADGE_SIZE{200.0f, 68.0f};
 constexpr float CLOSE_SIZE = 112.0f;
 constexpr float TILE = 92.0f;  // a road tile of the card's picture
 const glm::vec4 DARK_INK{0.12f, 0.10f, 0.20f, 1.0f};
+constexpr float PICTURE_TOP = 200.0f;  // the first row of the picture's road, from the card's top
 
 SceneObject& Element(Scene& scene, std::string name, Component& parent, const RectLayout& rect) {
     SceneObject& object = scene.CreateObject(std::move(name), &parent.GetTransform());
@@ -79,13 +80,13 @@ void HouseAdViews::BuildBanner(Scene& scene, const HouseAdSettings& s) {
     SceneObject& strip = Element(scene, std::string(BANNER_STRIP), *_bannerCanvas, RectLayout{});
     strip.AddComponent<Image>(s.backgroundColor);  // a raycast target: a press on the banner is its own
     _strip = strip.GetComponent<RectTransform>();
-    Shape(scene, "HouseAdBannerIcon", *_strip, RectLayout::Fixed(LEFT, {44.0f, 0.0f}, {72.0f, 72.0f}, LEFT),
+    Shape(scene, "HouseAdBannerIcon", *_strip, RectLayout::Fixed(LEFT, {44.0f, 10.0f}, {72.0f, 72.0f}, LEFT),
           s.accentColor, ImageShape::Diamond);
     Label(scene, "HouseAdBannerTitle", *_strip,
-          RectLayout::Fixed(LEFT, {140.0f, -20.0f}, {560.0f, 60.0f}, LEFT), s.title, 48.0f, s.textColor,
+          RectLayout::Fixed(LEFT, {140.0f, -12.0f}, {560.0f, 60.0f}, LEFT), s.title, 48.0f, s.textColor,
           TextAlignment::MiddleLeft);
     Label(scene, "HouseAdBannerTagline", *_strip,
-          RectLayout::Fixed(LEFT, {140.0f, 28.0f}, {560.0f, 44.0f}, LEFT), s.tagline, 32.0f, s.textColor,
+          RectLayout::Fixed(LEFT, {140.0f, 34.0f}, {560.0f, 44.0f}, LEFT), s.tagline, 32.0f, s.textColor,
           TextAlignment::MiddleLeft);
     Pill(scene, "HouseAdBannerAction", *_strip,
          RectLayout::Fixed(RIGHT, {-36.0f, 0.0f}, {240.0f, 84.0f}, RIGHT), s.accentColor, s.callToAction,
@@ -120,22 +121,33 @@ void HouseAdViews::BuildCard(Scene& scene, const HouseAdSettings& s) {
     tileColor.a = 0.9f;
     int n = 0;
     for (const glm::vec2& step : steps) {
-        const glm::vec2 at(step.x * TILE, 250.0f + step.y * TILE);
+        const glm::vec2 at(step.x * TILE, PICTURE_TOP + step.y * TILE);
         Shape(scene, "HouseAdTile" + std::to_string(n++), body,
               RectLayout::Fixed(TOP, at, glm::vec2(TILE - 10.0f)), tileColor, ImageShape::Rectangle, 12.0f);
     }
     Shape(scene, "HouseAdDiamond", body,
-          RectLayout::Fixed(TOP, {1.0f * TILE, 250.0f + 1.0f * TILE}, {56.0f, 56.0f}), s.accentColor,
+          RectLayout::Fixed(TOP, {1.0f * TILE, PICTURE_TOP + 1.0f * TILE}, {56.0f, 56.0f}), s.accentColor,
           ImageShape::Diamond);
+    // The ball on its way up the road, a fading trail behind it.
+    for (int i = 2; i >= 1; --i) {
+        glm::vec4 trail = s.accentColor;
+        trail.a = 0.5f / static_cast<float>(i);
+        const float size = 64.0f - 14.0f * static_cast<float>(i);
+        Shape(scene, "HouseAdTrail" + std::to_string(i), body,
+              RectLayout::Fixed(TOP,
+                                {-1.0f * TILE, PICTURE_TOP + (3.0f + 0.42f * static_cast<float>(i)) * TILE},
+                                glm::vec2(size)),
+              trail, ImageShape::Ellipse);
+    }
     Shape(scene, "HouseAdBall", body,
-          RectLayout::Fixed(TOP, {-1.0f * TILE, 250.0f + 3.0f * TILE}, {64.0f, 64.0f}), s.accentColor,
+          RectLayout::Fixed(TOP, {-1.0f * TILE, PICTURE_TOP + 3.0f * TILE}, {64.0f, 64.0f}), s.accentColor,
           ImageShape::Ellipse);
 
-    Label(scene, "HouseAdTitle", body, RectLayout::Fixed(TOP, {0.0f, 850.0f}, {CARD_SIZE.x - 80.0f, 120.0f}),
+    Label(scene, "HouseAdTitle", body, RectLayout::Fixed(TOP, {0.0f, 780.0f}, {CARD_SIZE.x - 80.0f, 120.0f}),
           s.title, 96.0f, s.textColor);
-    Label(scene, "HouseAdTagline", body, RectLayout::Fixed(TOP, {0.0f, 970.0f}, {CARD_SIZE.x - 80.0f, 80.0f}),
+    Label(scene, "HouseAdTagline", body, RectLayout::Fixed(TOP, {0.0f, 895.0f}, {CARD_SIZE.x - 80.0f, 80.0f}),
           s.tagline, 52.0f, s.textColor);
-    Pill(scene, "HouseAdAction", body, RectLayout::Fixed(TOP, {0.0f, 1180.0f}, {600.0f, 150.0f}, TOP),
+    Pill(scene, "HouseAdAction", body, RectLayout::Fixed(TOP, {0.0f, 1110.0f}, {600.0f, 150.0f}, TOP),
          s.accentColor, s.callToAction, 64.0f, DARK_INK);
 
     SceneObject& close = Element(scene, std::string(CLOSE_BUTTON), body,
