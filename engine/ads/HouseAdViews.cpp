@@ -13,12 +13,7 @@
 namespace engine::ads {
 namespace {
 
-constexpr glm::vec2 TOP_LEFT{0.0f, 0.0f};
-constexpr glm::vec2 TOP{0.5f, 0.0f};
-constexpr glm::vec2 TOP_RIGHT{1.0f, 0.0f};
-constexpr glm::vec2 LEFT{0.0f, 0.5f};
-constexpr glm::vec2 CENTER{0.5f, 0.5f};
-constexpr glm::vec2 RIGHT{1.0f, 0.5f};
+using namespace Anchor;
 
 // The card, in reference canvas units: it fits the narrowest (1080 wide) and the shortest (1920
 // high) full-window canvas the scaler makes.

@@ -112,7 +112,9 @@ TEST(E2eAds, TheContinueButtonShows600msAfterTheAdRevivePressWhateverTheAdDoes) 
         EXPECT_TRUE(s.Log().Contains(engine::LogLevel::Warning, "Show Interstial"));
         EXPECT_TRUE(s.Log().Contains(engine::LogLevel::Info, "Interstitial Show"));
         EXPECT_GT(s.trace.Named("log").size(), shows);
-        if (c.cardShows) EXPECT_FALSE(Shown(s, HouseAdViews::BANNER)) << "not under the card";
+        if (c.cardShows) {
+            EXPECT_FALSE(Shown(s, HouseAdViews::BANNER)) << "not under the card";
+        }
         ASSERT_TRUE(s.RunUntil([&] { return s.Visible(s.Screens().ContinueGameButton); }, 120));
         // The press frame's own 1/60 s is the first of the 600 ms.
         EXPECT_EQ(s.Frame() - pressed + 1, CONTINUE_FRAMES);
