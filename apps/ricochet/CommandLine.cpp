@@ -41,7 +41,8 @@ std::string HelpText() {
            "  --screenshot FILE  write a PNG after the last frame (windowed)\n"
            "  --window WxH       open the window at W x H points, e.g. 443x960 (default 540x960)\n"
            "  --offline          behave as if the network were unreachable\n"
-           "  --debug            show the debug overlays (toggle with F3)\n";
+           "  --debug            show the debug overlays (toggle with F3)\n"
+           "  --pause-every N    go to the background and straight back before every Nth frame\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -77,6 +78,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (flag == "--frames") {
             if ((error = needValue(flag, value)).empty())
                 error = cli::ParseCount(flag, value, options.frames);
+        } else if (flag == "--pause-every") {
+            if ((error = needValue(flag, value)).empty() &&
+                (!cli::ParseNumber(value, options.pauseEvery) || options.pauseEvery < 1))
+                error = cli::BadValue(flag, value, "a whole number of frames, 1 or more");
         } else if (flag == "--miss-rate") {
             if ((error = needValue(flag, value)).empty() &&
                 (!cli::ParseNumber(value, options.missRate) || options.missRate < 0.0 ||

@@ -25,6 +25,7 @@ struct Options {
     int windowHeight = 0;
     bool offline = false;
     bool debug = false;
+    int pauseEvery = 0;  // the app goes to the background and back before every Nth frame; 0 never
     // "ricochet tune distribution ...": the remaining words go to the tool.
     std::vector<std::string> tuneArgs;
     bool tune = false;

@@ -143,7 +143,8 @@ int RunHeadlessGame(const Options& options, std::ostream& out, std::ostream& err
 
     const int frames = options.frames >= 0 ? options.frames : HEADLESS_DEFAULT_FRAMES;
     const auto started = std::chrono::steady_clock::now();
-    const int ran = runtime.RunFrames(frames, [&](int) {
+    const int ran = runtime.RunFrames(frames, [&](int frame) {
+        if (options.pauseEvery > 0 && frame % options.pauseEvery == 0) runtime.GoToBackgroundAndBack();
         if (bot) bot->BeforeFrame();
     });
     const double wallSeconds =
@@ -156,6 +157,7 @@ int RunHeadlessGame(const Options& options, std::ostream& out, std::ostream& err
     summary["saveErrors"] = runtime.GetPrefs().SaveErrors();
     summary["peakMemoryKiB"] = PeakMemoryKiB();
     if (bot) summary["taps"] = bot->Taps();
+    if (bot) summary["adCloses"] = bot->AdCloses();
     out << summary.dump() << std::endl;
     return 0;
 }
@@ -187,7 +189,8 @@ int RunWindowedGame(const Options& options, std::ostream& err) {
     engine::Application& app = runtime.Engine().App();
     runtime.Run(
         options.frames,
-        [&](int) {
+        [&](int frame) {
+            if (options.pauseEvery > 0 && frame % options.pauseEvery == 0) runtime.GoToBackgroundAndBack();
             if (bot) bot->BeforeFrame();
         },
         [&](int frame) {

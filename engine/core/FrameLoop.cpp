@@ -24,7 +24,7 @@ void FrameLoop::RunFrame(float frameSeconds) {
 
     // A tiny tolerance keeps 1/60 s frames and 1/50 s steps from drifting by one step on rounding.
     constexpr double EPSILON_SECONDS = 1e-9;
-    _accumulator += frameSeconds;
+    if (!_fixedStepsHeld) _accumulator += frameSeconds;
     int steps = 0;
     const double fixed = time.fixedDeltaTime;
     while (_accumulator + EPSILON_SECONDS >= fixed && steps < _maxFixedSteps) {

@@ -4,6 +4,8 @@
 //   trigger dispatch, then FixedUpdate) -> Update, then per-frame streams and the main-thread queue
 //   -> routines waiting a frame -> tweens and timers -> render -> end-of-frame routines
 //   -> destroyed objects freed.
+// While the fixed steps are held (a full-screen advertisement covers the game) no fixed step runs and
+// none is owed afterwards: the world stands still, everything else goes on.
 // Engine services add their hooks once, at set-up; a frame itself allocates nothing.
 #include <functional>
 #include <vector>
@@ -41,6 +43,11 @@ class FrameLoop {
     void SetMaxFixedStepsPerFrame(int steps) { _maxFixedSteps = steps; }
     double FixedAccumulator() const { return _accumulator; }
 
+    // Holds the world (physics, triggers, FixedUpdate) still from the next frame on, or lets it go
+    // on. Time spent held is not caught up later.
+    void HoldFixedSteps(bool held) { _fixedStepsHeld = held; }
+    bool FixedStepsHeld() const { return _fixedStepsHeld; }
+
   private:
     void RunStage(FrameStage stage, float seconds);
 
@@ -48,6 +55,7 @@ class FrameLoop {
     std::vector<Hook> _hooks[FRAME_STAGE_COUNT];
     double _accumulator = 0.0;
     int _maxFixedSteps = 8;
+    bool _fixedStepsHeld = false;
 };
 
 }  // namespace engine

@@ -58,6 +58,13 @@ class Input {
     // Called by the UI bridge (in FrameStage::Input, after the poll) when it delivers a press to an
     // element; cleared by BeginFrame.
     void TakePointerDown() { _pointerDownTaken = true; }
+    // Called by a modal overlay that covers the game (a full-screen advertisement), in
+    // FrameStage::Input after the UI bridge: the game reads nothing of this frame's presses and keys
+    // (PointerDownTaken() true, KeyDown() false for every key). The events stay for the UI.
+    void TakeFrame() {
+        _pointerDownTaken = true;
+        _keysDown.reset();
+    }
 
     // --- what the platform reports (already filtered: one physical press arrives once)
     void OnPointerPressed(glm::vec2 position);

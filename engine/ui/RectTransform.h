@@ -10,6 +10,18 @@
 
 namespace engine {
 
+// The named points of a rectangle, for anchors and pivots: fractions of it, (0, 0) the top-left
+// corner, y down.
+namespace Anchor {
+inline constexpr glm::vec2 TOP_LEFT{0.0f, 0.0f};
+inline constexpr glm::vec2 TOP{0.5f, 0.0f};
+inline constexpr glm::vec2 TOP_RIGHT{1.0f, 0.0f};
+inline constexpr glm::vec2 LEFT{0.0f, 0.5f};
+inline constexpr glm::vec2 CENTER{0.5f, 0.5f};
+inline constexpr glm::vec2 RIGHT{1.0f, 0.5f};
+inline constexpr glm::vec2 BOTTOM{0.5f, 1.0f};
+}  // namespace Anchor
+
 // The designer-set layout of one element. With anchorMin == anchorMax the element has a fixed size
 // (sizeDelta); with them apart it stretches with the parent and sizeDelta is added to the anchored span.
 struct RectLayout {

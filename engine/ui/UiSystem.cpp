@@ -2,6 +2,8 @@
 
 #include <glm/gtx/norm.hpp>
 
+#include <algorithm>
+
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -50,17 +52,39 @@ void UiSystem::SetWindowSize(glm::vec2 pixels) {
     _window = glm::max(pixels, glm::vec2(1.0f));
 }
 
+void UiSystem::SetInsets(float topPixels, float bottomPixels) {
+    _topInset = std::max(topPixels, 0.0f);
+    _bottomInset = std::max(bottomPixels, 0.0f);
+}
+
+UiRect UiSystem::ContentRect() const {
+    // A window all insets would still leave a pixel of content: the scale stays finite.
+    const float bottom = std::max(_window.y - _bottomInset, _topInset + 1.0f);
+    return {glm::vec2(0.0f, _topInset), glm::vec2(_window.x, bottom)};
+}
+
 float UiSystem::Scale() const {
+    return CanvasScaleFor(_scaler, ContentRect().Size());
+}
+
+float UiSystem::FullWindowScale() const {
     return CanvasScaleFor(_scaler, _window);
 }
 
 glm::vec2 UiSystem::CanvasSize() const {
-    return _window / Scale();
+    return ContentRect().Size() / Scale();
 }
 
-UiSystem::Node UiSystem::Root() const {
+UiSystem::Node UiSystem::Root(const Canvas& canvas) const {
     Node root;
+    if (canvas.FullWindow()) {
+        const float scale = FullWindowScale();
+        root.rect = {glm::vec2(0.0f), _window / scale};
+        root.factor = glm::vec2(scale);
+        return root;
+    }
     root.rect = {glm::vec2(0.0f), CanvasSize()};
+    root.offset = ContentRect().min;
     root.factor = glm::vec2(Scale());
     return root;
 }
@@ -94,7 +118,7 @@ bool UiSystem::Place(const SceneObject& element, Node& out) {
     if (auto* canvas = element.GetComponent<Canvas>()) {
         for (Canvas* known : _canvases)
             if (known == canvas) {
-                out = Root();
+                out = Root(*canvas);
                 Drive(const_cast<SceneObject&>(element), out);
                 return true;
             }
@@ -114,9 +138,10 @@ UiRect UiSystem::PixelRect(const SceneObject& element) {
 }
 
 UiRect UiSystem::CanvasRect(const SceneObject& element) {
-    UiRect pixels = PixelRect(element);
-    const float scale = Scale();
-    return {pixels.min / scale, pixels.max / scale};
+    Node node;
+    if (!Place(element, node)) return {};
+    const UiRect pixels = PixelsOf(node);
+    return {ToCanvas(pixels.min), ToCanvas(pixels.max)};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -125,7 +150,7 @@ UiRect UiSystem::CanvasRect(const SceneObject& element) {
 void UiSystem::Draw(UiPainter& painter) {
     for (size_t i = 0; i < _canvases.size(); ++i) {
         Canvas* canvas = _canvases[i];
-        if (canvas->IsActiveAndEnabled()) DrawNode(canvas->Object(), Root(), painter);
+        if (canvas->IsActiveAndEnabled()) DrawNode(canvas->Object(), Root(*canvas), painter);
     }
 }
 
@@ -161,7 +186,7 @@ SceneObject* UiSystem::HitTest(glm::vec2 pixels) {
     for (size_t i = _canvases.size(); i-- > 0;) {
         Canvas* canvas = _canvases[i];
         if (!canvas->IsActiveAndEnabled()) continue;
-        if (SceneObject* hit = HitNode(canvas->Object(), Root(), pixels, window)) return hit;
+        if (SceneObject* hit = HitNode(canvas->Object(), Root(*canvas), pixels, window)) return hit;
     }
     return nullptr;
 }

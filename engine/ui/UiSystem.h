@@ -36,10 +36,21 @@ class UiSystem {
     glm::vec2 WindowSize() const { return _window; }
     const CanvasScalerSettings& Scaler() const { return _scaler; }
     void SetScaler(const CanvasScalerSettings& scaler) { _scaler = scaler; }
+    // Room at the window's top and bottom, in window pixels, that something laid over the screens
+    // takes (an ad banner): canvases lay out and scale in the window less it, as on a window that
+    // much shorter, so whatever they hold stays clear of it. Full-window canvases ignore it.
+    void SetInsets(float topPixels, float bottomPixels);
+    float TopInset() const { return _topInset; }
+    float BottomInset() const { return _bottomInset; }
+    // The window less the insets: where the canvases lie, window pixels.
+    UiRect ContentRect() const;
     float Scale() const;           // window pixels per canvas unit
-    glm::vec2 CanvasSize() const;  // the window in canvas units
-    glm::vec2 ToCanvas(glm::vec2 pixels) const { return pixels / Scale(); }
-    glm::vec2 ToPixels(glm::vec2 canvas) const { return canvas * Scale(); }
+    glm::vec2 CanvasSize() const;  // the content rectangle in canvas units
+    // Canvas units are measured from the content rectangle's top-left corner.
+    glm::vec2 ToCanvas(glm::vec2 pixels) const { return (pixels - ContentRect().min) / Scale(); }
+    glm::vec2 ToPixels(glm::vec2 canvas) const { return canvas * Scale() + ContentRect().min; }
+    // Pixels per unit of a full-window canvas (the scaler's rule applied to the whole window).
+    float FullWindowScale() const;
 
     // --- pointer input in window pixels (y down), one pointer at a time.
     void PointerDown(glm::vec2 pixels);
@@ -56,7 +67,8 @@ class UiSystem {
     // Draws every active canvas, lowest sort order first.
     void Draw(UiPainter& painter);
 
-    // Where an element is drawn now: window pixels, or canvas units. Empty when it is under no canvas.
+    // Where an element is drawn now: window pixels, or canvas units (of the content rectangle, see
+    // ToCanvas). Empty when it is under no canvas.
     UiRect PixelRect(const SceneObject& element);
     UiRect CanvasRect(const SceneObject& element);
 
@@ -99,7 +111,7 @@ class UiSystem {
 
   private:
     struct Node;
-    Node Root() const;
+    Node Root(const Canvas& canvas) const;
     static Node Child(const Node& parent, const SceneObject& child);
     static UiRect PixelsOf(const Node& node);
     static void Drive(SceneObject& object, const Node& node);
@@ -115,6 +127,8 @@ class UiSystem {
     Scene& _scene;
     CanvasScalerSettings _scaler;
     glm::vec2 _window;
+    float _topInset = 0.0f;
+    float _bottomInset = 0.0f;
     std::vector<Canvas*> _canvases;  // sorted by sort order, stable
 
     bool _pointerDown = false;

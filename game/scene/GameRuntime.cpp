@@ -3,8 +3,10 @@
 #include <limits>
 #include <vector>
 
+#include "engine/ads/HouseAdSdk.h"
 #include "engine/audio/NullDevice.h"
 #include "engine/audio/OpenAlDevice.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/input/Input.h"
@@ -19,8 +21,8 @@
 #include "engine/ui/ImGuiLayer.h"
 #include "engine/ui/UiFonts.h"
 #include "engine/ui/UiSystem.h"
-#include "game/run/CoinManager.h"
 #include "game/core/GameTrace.h"
+#include "game/run/CoinManager.h"
 #include "game/run/ScoreManager.h"
 #include "game/scene/GameScene.h"
 #include "game/sound/SoundManager.h"
@@ -82,6 +84,7 @@ GameRuntime::GameRuntime(GameRuntimeOptions options, SceneConfig config)
     _scheduler->Attach(loop);
     _routines->Attach(loop);
     _audio->Attach(loop);
+    AttachAds();
 
     scene.SetService<engine::Prefs>(_prefs.get());
     scene.SetService<engine::AudioDevice>(_audio.get());
@@ -102,6 +105,23 @@ GameRuntime::GameRuntime(GameRuntimeOptions options, SceneConfig config)
 // leave the scene, then the scene goes, then what its components pointed at.
 GameRuntime::~GameRuntime() {
     _engine->App().RemovePauseListener(_pauseListener);
+}
+
+void GameRuntime::AttachAds() {
+    engine::Scene& scene = _engine->GetScene();
+    if (_engine->Windowed())
+        _clock = std::make_unique<engine::SteadyClock>();
+    else
+        _clock = std::make_unique<engine::SceneClock>(scene.GetTime());
+    scene.SetService<engine::Clock>(_clock.get());
+    constexpr uint64_t AD_DRAWS = 0xA5D5'0000'0000'0001ull;  // keeps the ads' draws apart from the game's
+    _adRandom = std::make_unique<engine::Random>(_options.seed ^ AD_DRAWS);
+    // After the UI bridge in FrameStage::Input, so a press on the card's close button is seen the
+    // frame it lands.
+    _ads = std::make_unique<engine::ads::HouseAdSdk>(
+        scene, *_ui, _engine->Loop(), _engine->GetInput(), *_clock,
+        [random = _adRandom.get()] { return random->Value(); }, _config.HouseAds);
+    scene.SetService<engine::ads::AdsSdk>(_ads.get());
 }
 
 void GameRuntime::AttachWindowedUi(std::future<engine::UiFontAtlas> fonts) {
@@ -183,6 +203,12 @@ int GameRuntime::Run(int maxFrames, const std::function<void(int frame)>& before
                                         _engine->App(), hooks, maxFrames);
     _prefs->Flush();  // a quit (the window closed, the system ending the app): the saves first
     return ran;
+}
+
+void GameRuntime::GoToBackgroundAndBack() {
+    _engine->GetInput().ReleaseAll();
+    _engine->App().SetPaused(true);
+    _engine->App().SetPaused(false);
 }
 
 bool GameRuntime::Windowed() const {

@@ -16,6 +16,13 @@
 // flushed to disk (as they are when a run returns); the windowed loop runs no frame meanwhile and
 // restarts its clock on resume. Main thread only. One per process at a time is enough;
 // two would share nothing but the log.
+//
+// Ads: the house-ad SDK (engine::ads::HouseAdSdk) with the scene file's settings is the scene's
+// advertising SDK, windowed and headless alike (headless its banner and card are made and pressed
+// but drawn by nobody). Its frame hook follows the UI bridge in FrameStage::Input. Its clock, and
+// the scene's engine::Clock service, is real time windowed and the frame clock headless, so a
+// headless run keeps every ad delay in frames; its load draws come from a source of its own, seeded
+// from the run's seed, so the ads leave the game's one random sequence alone.
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -26,6 +33,8 @@
 
 namespace engine {
 class AudioDevice;
+class Clock;
+class Random;
 class EngineRuntime;
 class FrameLoop;
 class ImGuiLayer;
@@ -38,6 +47,9 @@ class Scene;
 class TweenManager;
 class UiSystem;
 struct UiFontAtlas;
+namespace ads {
+class HouseAdSdk;
+}
 }  // namespace engine
 
 namespace game {
@@ -93,6 +105,11 @@ class GameRuntime {
     int Run(int maxFrames = -1, const std::function<void(int frame)>& beforeFrame = {},
             const std::function<void(int frame)>& afterFrame = {});
 
+    // The application goes to the background and comes straight back, as a phone's does when the
+    // player switches away (held presses end first): the pause and resume listeners hear both.
+    // Between frames (headless runs, tests).
+    void GoToBackgroundAndBack();
+
     bool Windowed() const;
     engine::EngineRuntime& Engine() const { return *_engine; }
     engine::Scene& GetScene() const;
@@ -103,11 +120,13 @@ class GameRuntime {
     engine::PhysicsWorld& Physics() const { return *_physics; }
     engine::UiSystem& Ui() const { return *_ui; }
     engine::ImGuiLayer* ImGui() const { return _imgui.get(); }  // nullptr headless
-    GameScene& Game() const { return *_game; }                  // after a successful Start
+    engine::ads::HouseAdSdk& Ads() const { return *_ads; }
+    GameScene& Game() const { return *_game; }  // after a successful Start
     const SceneConfig& Config() const { return _config; }
 
   private:
     void FeedUi();
+    void AttachAds();
     void AttachWindowedUi(std::future<engine::UiFontAtlas> fonts);
     float ScreenAspect() const;  // width / height of the window, or of the headless screen
 
@@ -118,6 +137,11 @@ class GameRuntime {
     // owns the scene; physics and routines after it, since they leave the scene when they go.
     std::unique_ptr<engine::Prefs> _prefs;
     std::unique_ptr<engine::AudioDevice> _audio;
+    // The ad SDK outlives the scene, whose ad manager lets go of its ads as it goes; it touches
+    // nothing of the scene, the UI or the loop once play is over.
+    std::unique_ptr<engine::Clock> _clock;
+    std::unique_ptr<engine::Random> _adRandom;
+    std::unique_ptr<engine::ads::HouseAdSdk> _ads;
     std::unique_ptr<GameScene> _game;
     std::unique_ptr<engine::TweenManager> _tweens;
     std::unique_ptr<engine::ReactiveScheduler> _scheduler;

@@ -88,7 +88,11 @@ struct GameScene::Builder {
         Object("SkinManager").AddComponent<SkinManager>();
         engine::SceneObject& ads = Object("AdmobUtil");
         ads.KeepAcrossLoads();
-        ads.AddComponent<AdmobUtil>();
+        AdmobUtil& admob = ads.AddComponent<AdmobUtil>();
+        admob.UseTestDevice = config.AdmobUtil.UseTestDevice;
+        admob.UseTestAd = config.AdmobUtil.UseTestAd;
+        admob.TestDeviceAndroid = config.AdmobUtil.TestDeviceAndroid;
+        admob.Keys = config.AdmobUtil.Keys;
     }
 
     void RunHub() {

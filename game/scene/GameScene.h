@@ -9,7 +9,8 @@
 //
 // Needs on the scene, as services: engine::RenderResources (meshes, materials, crack textures) and,
 // for the components once play begins, the ones each reaches for itself (Prefs, Application, Input,
-// AudioDevice, PhysicsWorld, RoutineRunner, ReactiveScheduler, TweenManager, UiSystem).
+// AudioDevice, PhysicsWorld, RoutineRunner, ReactiveScheduler, TweenManager, UiSystem; the ad manager
+// its engine::ads::AdsSdk and engine::Clock).
 // Ownership: the scene owns the objects and components; this object owns the templates and the
 // sound clips, so it must outlive the scene (pools copy templates and sounds point at clips for the
 // scene's whole life). Main thread only.

@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/ads/HouseAdSettings.h"
 #include "engine/audio/SynthPatch.h"
 #include "engine/physics/RigidbodyConstraints.h"
 #include "engine/render/ProceduralTextures.h"
+#include "game/ads/AdmobKeys.h"
 #include "game/core/GeneratorSettingParams.h"
 
 namespace game {
@@ -209,6 +211,14 @@ struct TestPlayerConfig {
     float orthographicSize = 0.0f;
 };
 
+// The ad manager's settings: which identifiers it uses and whether its requests name a test device.
+struct AdmobUtilConfig {
+    bool UseTestDevice = false;
+    bool UseTestAd = false;
+    std::string TestDeviceAndroid;
+    AdmobKeys Keys;
+};
+
 struct SceneConfig {
     GeneratorSettingParams GeneratorSettings;
     int INITIAL_COINS = 0;
@@ -228,6 +238,8 @@ struct SceneConfig {
     SoundComponentConfig SoundComponent;
     UIControllerConfig UIController;
     TestPlayerConfig TestPlayer;
+    AdmobUtilConfig AdmobUtil;
+    engine::ads::HouseAdSettings HouseAds;  // the house-ad SDK of the desktop and browser builds
     std::map<std::string, engine::SynthPatch> soundDesigns;  // by the name cues refer to
 };
 

@@ -1,5 +1,6 @@
 #include "game/scene/SceneConfigJson.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <utility>
@@ -324,6 +325,100 @@ PlayAreaConfig ReadPlayArea(ConfigReader r) {
     return p;
 }
 
+// An identifier: a text without blanks at its ends; required ones may not be empty.
+std::string Identifier(ConfigReader& r, const std::string& key, bool required) {
+    const std::string id = r.String(key);
+    if (required && id.empty()) r.Fail(key, "must not be empty: the game uses it");
+    if (!id.empty() && (id.front() == ' ' || id.back() == ' '))
+        r.Fail(key, "must not begin or end with a blank, got '" + id + "'");
+    return id;
+}
+
+AdmobKeys ReadAdmobKeys(ConfigReader r) {
+    AdmobKeys k;
+    k.AndroidAppId = Identifier(r, "AndroidAppId", true);
+    k.IOSAppId = Identifier(r, "IOSAppId", false);
+    k.AndroidBannerId = Identifier(r, "AndroidBannerId", true);
+    k.AndroidInterstitialId = Identifier(r, "AndroidInterstitialId", true);
+    k.AndroidRewardVideoId = Identifier(r, "AndroidRewardVideoId", false);
+    k.IOSBannerID = Identifier(r, "IOSBannerID", false);
+    k.IOSInterstitialId = Identifier(r, "IOSInterstitialId", false);
+    k.IOSRewardVideoId = Identifier(r, "IOSRewardVideoId", false);
+    k.AndroidTestAppId = Identifier(r, "AndroidTestAppId", true);
+    k.AndroidTestBannerId = Identifier(r, "AndroidTestBannerId", true);
+    k.AndroidTestInterstitialId = Identifier(r, "AndroidTestInterstitialId", true);
+    k.AndroidTestRewardVideoId = Identifier(r, "AndroidTestRewardVideoId", false);
+    k.iOSTestAppId = Identifier(r, "iOSTestAppId", false);
+    k.iOSTestBannerId = Identifier(r, "iOSTestBannerId", false);
+    k.iOSTestInterstitialId = Identifier(r, "iOSTestInterstitialId", false);
+    k.iOSTestRewardVideoId = Identifier(r, "iOSTestRewardVideoId", false);
+    const std::string position = r.String("BannerPosition");
+    const auto parsed = engine::ads::AdPositionFromName(position);
+    if (!parsed) r.Fail("BannerPosition", "must be Top or Bottom, got '" + position + "'");
+    k.BannerPosition = *parsed;
+    r.Finish();
+    return k;
+}
+
+AdmobUtilConfig ReadAdmobUtil(ConfigReader r) {
+    AdmobUtilConfig a;
+    a.UseTestDevice = r.Bool("UseTestDevice");
+    a.UseTestAd = r.Bool("UseTestAd");
+    a.TestDeviceAndroid = Identifier(r, "TestDeviceAndroid", a.UseTestDevice);
+    a.Keys = ReadAdmobKeys(r.Object("Keys"));
+    r.Finish();
+    return a;
+}
+
+engine::ads::HouseAdSettings ReadHouseAds(ConfigReader r) {
+    engine::ads::HouseAdSettings h;
+    h.loadDelaySeconds = r.Float("loadDelaySeconds", 0.0f, 60.0f);
+    h.failureRate = r.Float("failureRate", 0.0f, 1.0f);
+    h.closeButtonDelaySeconds = r.Float("closeButtonDelaySeconds", 0.0f, 30.0f);
+    // Below this a strip holds no readable line; above it the strip crowds the game's screens.
+    h.bannerHeight = r.Float("bannerHeight", 90.0f, 240.0f);
+    const nlohmann::json& units = r.Value("testUnitIds");
+    if (!units.is_array()) r.Fail("testUnitIds", "must be a list of ad unit identifiers");
+    for (size_t i = 0; i < units.size(); ++i) {
+        if (!units[i].is_string() || units[i].get<std::string>().empty())
+            throw ConfigError(r.PathOf("testUnitIds") + "[" + std::to_string(i) +
+                              "] must be a text, not empty");
+        h.testUnitIds.push_back(units[i].get<std::string>());
+    }
+    h.deviceId = Identifier(r, "deviceId", true);
+    h.title = r.String("title");
+    h.tagline = r.String("tagline");
+    h.callToAction = r.String("callToAction");
+    h.backgroundColor = r.Color("backgroundColor");
+    h.veilColor = r.Color("veilColor");
+    h.accentColor = r.Color("accentColor");
+    h.textColor = r.Color("textColor");
+    h.badgeColor = r.Color("badgeColor");
+    r.Finish();
+    return h;
+}
+
+// The house ads mark an ad "Test Ad" by its unit: the test units must be theirs and the live ones not,
+// or test ads would pass for real ones (or the other way round).
+void CheckAdUnits(const SceneConfig& c) {
+    const auto& units = c.HouseAds.testUnitIds;
+    auto listed = [&](const std::string& id) {
+        return std::find(units.begin(), units.end(), id) != units.end();
+    };
+    const AdmobKeys& k = c.AdmobUtil.Keys;
+    for (const auto& [id, name] : {std::pair{&k.AndroidTestBannerId, "AndroidTestBannerId"},
+                                   std::pair{&k.AndroidTestInterstitialId, "AndroidTestInterstitialId"}})
+        if (!listed(*id))
+            throw ConfigError(
+                std::string("AdmobUtil.Keys.") + name + " '" + *id +
+                "' is not one of HouseAds.testUnitIds: its ads would not be marked as test ads");
+    for (const auto& [id, name] : {std::pair{&k.AndroidBannerId, "AndroidBannerId"},
+                                   std::pair{&k.AndroidInterstitialId, "AndroidInterstitialId"}})
+        if (listed(*id))
+            throw ConfigError(std::string("AdmobUtil.Keys.") + name + " '" + *id +
+                              "' is listed in HouseAds.testUnitIds: a live unit would show test ads");
+}
+
 std::map<std::string, engine::SynthPatch> ReadDesigns(ConfigReader r, const nlohmann::json& json) {
     std::map<std::string, engine::SynthPatch> designs;
     for (auto it = json.begin(); it != json.end(); ++it) {
@@ -419,9 +514,12 @@ SceneConfig Read(const nlohmann::json& json) {
         ui.Finish();
     }
     c.TestPlayer = ReadTestPlayer(top.Object("TestPlayer"));
+    c.AdmobUtil = ReadAdmobUtil(top.Object("AdmobUtil"));
+    c.HouseAds = ReadHouseAds(top.Object("HouseAds"));
     c.soundDesigns = ReadDesigns(top.Object("sounds"), top.Value("sounds"));
     top.Finish();
     CheckSoundRefs(c);
+    CheckAdUnits(c);
     return c;
 }
 

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "engine/ads/AdsSdk.h"
+#include "engine/ads/HouseAdViews.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -55,6 +57,7 @@ void AutoplayBot::BeforeFrame() {
         _lookFrames = 0;
     }
     ++_phaseFrames;
+    if (HandleFullScreenAd()) return;
     switch (phase) {
         case KVGamePhase::GameStart:
             OnStart();
@@ -164,6 +167,13 @@ void AutoplayBot::OnResult() {
     } else if (Press(screens.replayButton)) {
         ++_replays;
     }
+}
+
+bool AutoplayBot::HandleFullScreenAd() {
+    const auto* ads = _loop.GetScene().GetService<engine::ads::AdsSdk>();
+    if (!ads || !ads->FullScreenAdShowing()) return false;
+    if (_ui && Press(_ui->Find<engine::Button>(engine::ads::HouseAdViews::CLOSE_BUTTON))) ++_adCloses;
+    return true;
 }
 
 void AutoplayBot::OnRevive() {

@@ -9,7 +9,9 @@
 //     moment instead (a tile or more off);
 //   - once the result screen shows (and it has looked at it a moment) presses ReviveWithCoin when
 //     shown, else ReviveWithRewardVideo when shown, else replay;
-//   - after a revive presses continue when it shows and the road has risen again.
+//   - after a revive presses continue when it shows and the road has risen again;
+//   - while a full-screen ad covers the game does nothing else, and closes it as a player would,
+//     pressing its close button once that shows.
 // Its random draws come from its own source, so the game's one random sequence stays the game's.
 // Needs the scene's UiSystem (GameRuntime makes one). Main thread only; the game scene, input and
 // loop outlive it.
@@ -59,12 +61,15 @@ class AutoplayBot {
     int AdRevives() const { return _adRevives; }
     int Replays() const { return _replays; }
     int Continues() const { return _continues; }
+    int AdCloses() const { return _adCloses; }
 
   private:
     void OnStart();
     void OnRunning();
     void OnResult();
     void OnRevive();
+    // True while a full-screen ad covers the game; presses its close button once shown.
+    bool HandleFullScreenAd();
     void Tap(bool wrong);
     // Injects a press and release on the element's centre when it is shown; false when it is not.
     bool Press(const engine::Component* element);
@@ -97,6 +102,7 @@ class AutoplayBot {
     int _adRevives = 0;
     int _replays = 0;
     int _continues = 0;
+    int _adCloses = 0;
 };
 
 }  // namespace game

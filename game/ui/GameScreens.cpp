@@ -22,13 +22,7 @@ namespace {
 using engine::RectLayout;
 using engine::TextAlignment;
 
-constexpr glm::vec2 TOP{0.5f, 0.0f};
-constexpr glm::vec2 TOP_LEFT{0.0f, 0.0f};
-constexpr glm::vec2 TOP_RIGHT{1.0f, 0.0f};
-constexpr glm::vec2 CENTER{0.5f, 0.5f};
-constexpr glm::vec2 BOTTOM{0.5f, 1.0f};
-constexpr glm::vec2 LEFT{0.0f, 0.5f};
-constexpr glm::vec2 RIGHT{1.0f, 0.5f};
+using namespace engine::Anchor;
 
 // Builds one screen after another; every element is a child object with its own rectangle.
 class Builder {

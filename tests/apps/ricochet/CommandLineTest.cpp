@@ -7,10 +7,11 @@ namespace {
 using app::ParseCommandLine;
 
 TEST(CommandLine, ReadsEveryFlagWithItsValue) {
-    auto parsed = ParseCommandLine({"--headless", "--seed",      "42",      "--frames",  "600",
-                                    "--autoplay", "--miss-rate", "0.5",     "--trace",   "t.jsonl",
-                                    "--prefs",    "p.json",      "--scene", "s.json",    "--screenshot",
-                                    "shot.png",   "--window",    "443x960", "--offline", "--debug"});
+    auto parsed = ParseCommandLine({"--headless",    "--seed",      "42",      "--frames",  "600",
+                                    "--autoplay",    "--miss-rate", "0.5",     "--trace",   "t.jsonl",
+                                    "--prefs",       "p.json",      "--scene", "s.json",    "--screenshot",
+                                    "shot.png",      "--window",    "443x960", "--offline", "--debug",
+                                    "--pause-every", "4000"});
     ASSERT_TRUE(parsed.options) << parsed.error;
     const app::Options& o = *parsed.options;
     EXPECT_TRUE(o.headless);
@@ -26,6 +27,7 @@ TEST(CommandLine, ReadsEveryFlagWithItsValue) {
     EXPECT_EQ(o.windowHeight, 960);
     EXPECT_TRUE(o.offline);
     EXPECT_TRUE(o.debug);
+    EXPECT_EQ(o.pauseEvery, 4000);
 }
 
 TEST(CommandLine, DefaultsWhenNothingIsGiven) {
@@ -35,6 +37,7 @@ TEST(CommandLine, DefaultsWhenNothingIsGiven) {
     EXPECT_EQ(parsed.options->seed, 1u);
     EXPECT_EQ(parsed.options->frames, -1);
     EXPECT_DOUBLE_EQ(parsed.options->missRate, 0.02);
+    EXPECT_EQ(parsed.options->pauseEvery, 0);
 }
 
 TEST(CommandLine, RejectsBadInputWithOneLineNamingTheFlag) {
@@ -58,6 +61,10 @@ TEST(CommandLine, RejectsBadInputWithOneLineNamingTheFlag) {
         {{"--window", "10x960"}, "--window"},
         {{"--window", "540x-960"}, "--window"},
         {{"--window", "540x960x2"}, "--window"},
+        {{"--pause-every"}, "--pause-every"},
+        {{"--pause-every", "0"}, "--pause-every"},
+        {{"--pause-every", "-60"}, "--pause-every"},
+        {{"--pause-every", "1.5"}, "--pause-every"},
     };
     for (const Case& c : cases) {
         auto parsed = ParseCommandLine(c.args);
@@ -78,7 +85,7 @@ TEST(CommandLine, HelpListsEveryFlag) {
     std::string help = app::HelpText();
     for (const char* flag :
          {"--help", "--headless", "--seed", "--frames", "--autoplay", "--miss-rate", "--trace", "--prefs",
-          "--scene", "--screenshot", "--window", "--offline", "--debug"})
+          "--scene", "--screenshot", "--window", "--offline", "--debug", "--pause-every"})
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
 }
 

@@ -12,6 +12,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "apps/ricochet/GameSession.h"
 #include "engine/core/Prefs.h"
@@ -106,6 +108,35 @@ TEST_F(HeadlessSession, TracesEveryEventAndLogLineWithItsFrame) {
     EXPECT_TRUE(phases.count("GameStart") && phases.count("GameRunning"));
     EXPECT_GT(logLines, 0);
     EXPECT_LE(lastFrame, summary["frames"].get<int64_t>());
+}
+
+// With the game sent to the background every 4000 frames a long autoplayed run goes through the whole
+// advertising flow: the banner, the random rule on resume, the card and its close by the bot.
+TEST_F(HeadlessSession, APausedAndResumedAutoplayRunTracesTheWholeAdFlow) {
+    options.frames = 8300;
+    options.pauseEvery = 4000;
+    options.seed = 1;
+    const nlohmann::json summary = Run();
+    std::ifstream in(trace);
+    std::vector<std::string> ads;
+    for (std::string line; std::getline(in, line);) {
+        const nlohmann::json e = nlohmann::json::parse(line);
+        if (e["event"] != "log") continue;
+        const std::string text = e["text"];
+        for (const char* flow : {"Banner View Show", "Banner View Hide", "Interstitial Show",
+                                 "Interstitial Destroy", "経過時間:", "インターステシャル表示"})
+            if (text.rfind(flow, 0) == 0) ads.push_back(std::to_string(e["frame"].get<int>()) + " " + text);
+    }
+    // Each resume is 66.65 s after the last show (or the first frame); this seed's draws are above 0.3
+    // both times, and the bot closes each card 2.5 s after it came up, once its close button shows.
+    EXPECT_EQ(ads, (std::vector<std::string>{
+                       "0 Banner View Hide", "1 Banner View Show", "3999 経過時間:6",
+                       "3999 インターステシャル表示", "3999 Banner View Hide", "3999 Interstitial Show",
+                       "4151 Interstitial Destroy", "4151 Banner View Show", "7999 経過時間:6",
+                       "7999 インターステシャル表示", "7999 Banner View Hide", "7999 Interstitial Show",
+                       "8151 Interstitial Destroy", "8151 Banner View Show"}));
+    EXPECT_EQ(summary["adCloses"], 2);
+    EXPECT_EQ(summary["errors"], 0);
 }
 
 TEST_F(HeadlessSession, KeepsItsSavesInTheGivenFile) {

@@ -1,6 +1,7 @@
 // The frame order and the fixed-step accumulator.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,32 @@ TEST(FrameLoop, TimeIsTheStartOfTheFrameWhileItRuns) {
     for (int i = 0; i < 3; ++i) loop.RunFrame(0.25f);
     EXPECT_EQ(seen, (std::vector<double>{0.0, 0.25, 0.5}));
     EXPECT_FLOAT_EQ(scene.GetTime().deltaTime, 0.25f);
+}
+
+// Held, the world stands still: no step, no FixedUpdate, and nothing owed once it goes on.
+TEST(FrameLoop, HeldFixedStepsRunNoneAndOweNoneAfterwards) {
+    Scene scene;
+    Events events;
+    scene.CreateObject("probe").AddComponent<Probe>(&events);
+    scene.BeginPlay();
+    FrameLoop loop(scene);
+    int steps = 0;
+    int updates = 0;
+    loop.Add(FrameStage::FixedStep, [&](float) { ++steps; });
+    loop.Add(FrameStage::AfterUpdate, [&](float) { ++updates; });
+    for (int i = 0; i < 6; ++i) loop.RunFrame(1.0f / 60.0f);
+    EXPECT_EQ(steps, 5);
+    loop.HoldFixedSteps(true);
+    events.clear();
+    for (int i = 0; i < 60; ++i) loop.RunFrame(1.0f / 60.0f);
+    EXPECT_EQ(steps, 5);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "FixedUpdate"), 0);
+    EXPECT_EQ(updates, 66) << "everything but the fixed steps goes on";
+    loop.HoldFixedSteps(false);
+    loop.RunFrame(1.0f / 60.0f);
+    EXPECT_LE(steps, 6) << "the held second is not caught up";
+    for (int i = 0; i < 59; ++i) loop.RunFrame(1.0f / 60.0f);
+    EXPECT_EQ(steps, 55);
 }
 
 // A long stall (a debugger stop) runs at most the cap and drops the rest instead of catching up.

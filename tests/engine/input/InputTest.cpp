@@ -105,3 +105,18 @@ TEST(InputTest, ReleaseAllLetsNothingStayHeldAndEndsAHeldPressAsACancel) {
     input.BeginFrame();
     EXPECT_TRUE(input.PointerEvents().empty());
 }
+
+TEST(InputTest, AnOverlayThatTakesTheFrameLeavesTheGameNoPressAndNoKey) {
+    Input input;
+    input.InjectPointerDown(5, 5);
+    input.InjectKeyDown(Key::Space);
+    input.BeginFrame();
+    input.TakeFrame();
+    EXPECT_TRUE(input.PointerDownTaken());
+    EXPECT_FALSE(input.KeyDown(Key::Space));
+    EXPECT_FALSE(input.AnyKeyDown());
+    ASSERT_EQ(input.PointerEvents().size(), 1u) << "the UI still sees the press";
+    input.InjectKeyDown(Key::Space);
+    input.BeginFrame();
+    EXPECT_TRUE(input.KeyDown(Key::Space)) << "taking lasts one frame";
+}

@@ -116,5 +116,39 @@ TEST_F(ScreenAcrossWindows, BottomButtonHugsTheBottomEdgeOnTallPhones) {
     EXPECT_NEAR(ui.CanvasSize().y, 2340.0f, 1e-3f);
 }
 
+// Insets (room an ad banner takes): the sample screen lays out in what is left, as on a window that
+// much shorter, while a full-window canvas still spans everything; presses and canvas units agree.
+TEST_F(ScreenAcrossWindows, InsetsLeaveTheirRoomToFullWindowCanvasesOnly) {
+    SceneObject& overlay = MakeCanvas("Overlay", 100);
+    overlay.GetComponent<Canvas>()->SetFullWindow(true);
+    Element("OverlayFill", overlay, RectLayout::Stretch())
+        .AddComponent<Image>(glm::vec4(1.0f))
+        .SetRaycastTarget(false);
+    struct Case {
+        glm::vec2 window;
+        float top, bottom;
+    };
+    const Case cases[] = {{{1080, 2340}, 0, 150}, {{540, 960}, 75, 0}, {{1536, 2048}, 0, 160}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.window.x << "x" << c.window.y << " top " << c.top << " bottom " << c.bottom);
+        ui.SetWindowSize(c.window);
+        ui.SetInsets(c.top, c.bottom);
+        const UiRect content{{0.0f, c.top}, {c.window.x, c.window.y - c.bottom}};
+        ExpectRect(ui.ContentRect(), content, "content");
+        EXPECT_NEAR(ui.Scale(), CanvasScaleFor(ui.Scaler(), content.Size()), 1e-6f);
+        ExpectRect(ui.PixelRect(*scene.Find("Background")), content, "stretched screen element");
+        ExpectRect(ui.PixelRect(*scene.Find("OverlayFill")), {glm::vec2(0.0f), c.window}, "full-window");
+        for (const char* name : {"Score", "Coins", "ReplayButton"})
+            EXPECT_TRUE(ui.PixelRect(*scene.Find(name)).Inside(content)) << name;
+        // A press at a button's canvas centre lands on it.
+        const UiRect button = ui.CanvasRect(*scene.Find("ReplayButton"));
+        EXPECT_EQ(ui.PressAt(button.Center().x, button.Center().y), scene.Find("ReplayButton"));
+        EXPECT_NEAR(ui.ToCanvas(ui.ToPixels({10.0f, 20.0f})).y, 20.0f, 1e-3f);
+    }
+    ui.SetInsets(0.0f, 0.0f);
+    ExpectRect(ui.ContentRect(), {glm::vec2(0.0f), ui.WindowSize()}, "no insets");
+}
+
 }  // namespace
 }  // namespace engine::testing

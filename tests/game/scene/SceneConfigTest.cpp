@@ -42,6 +42,14 @@ TEST(SceneConfig, ShippedFileReadsWithPlayableValues) {
     EXPECT_TRUE(c.ColorPatterns.enabled);
     EXPECT_GE(c.ColorPatterns.patterns.size() + 1, g.ColorWallColors.size());
     EXPECT_GE(c.GradientBackground.TopColors.size(), 5u);
+    // Ads: test ads on a test device while only the house ads serve the game, every one of them
+    // marked as a test ad by its unit.
+    EXPECT_TRUE(c.AdmobUtil.UseTestAd);
+    EXPECT_TRUE(c.AdmobUtil.UseTestDevice);
+    EXPECT_EQ(c.AdmobUtil.TestDeviceAndroid, c.HouseAds.deviceId);
+    EXPECT_EQ(c.AdmobUtil.Keys.BannerPosition, engine::ads::AdPosition::Bottom);
+    EXPECT_LE(c.HouseAds.failureRate, 0.1f) << "a failed interstitial is never asked for again";
+    EXPECT_GT(c.HouseAds.closeButtonDelaySeconds, 0.0f);
 }
 
 struct BadValue {
@@ -156,6 +164,39 @@ const BadValue BAD_VALUES[] = {
      "UIController.UI names no sound design 'tick'"},
     {"TestBallWiderThanItsYard", [](json& j) { j["TestPlayer"]["ballDiameter"] = 7.0; },
      "TestPlayer.ballDiameter must be at most 6"},
+    {"NoAdSettings", [](json& j) { j.erase("AdmobUtil"); }, "AdmobUtil is missing"},
+    {"AdKeyMissing", [](json& j) { j["AdmobUtil"]["Keys"].erase("AndroidTestInterstitialId"); },
+     "AdmobUtil.Keys.AndroidTestInterstitialId is missing"},
+    {"UsedAdKeyEmpty", [](json& j) { j["AdmobUtil"]["Keys"]["AndroidBannerId"] = ""; },
+     "AdmobUtil.Keys.AndroidBannerId must not be empty"},
+    {"AdKeyWithBlank", [](json& j) { j["AdmobUtil"]["Keys"]["AndroidAppId"] = "app "; },
+     "AdmobUtil.Keys.AndroidAppId must not begin or end with a blank"},
+    {"AdKeyNotText", [](json& j) { j["AdmobUtil"]["Keys"]["IOSAppId"] = 7; },
+     "AdmobUtil.Keys.IOSAppId must be a text"},
+    {"BannerInTheMiddle", [](json& j) { j["AdmobUtil"]["Keys"]["BannerPosition"] = "Center"; },
+     "AdmobUtil.Keys.BannerPosition must be Top or Bottom, got 'Center'"},
+    {"TestDeviceFlagNotBool", [](json& j) { j["AdmobUtil"]["UseTestDevice"] = "yes"; },
+     "AdmobUtil.UseTestDevice must be true or false"},
+    {"TestDeviceEmpty", [](json& j) { j["AdmobUtil"]["TestDeviceAndroid"] = ""; },
+     "AdmobUtil.TestDeviceAndroid must not be empty"},
+    {"FailureAboveOne", [](json& j) { j["HouseAds"]["failureRate"] = 1.5; },
+     "HouseAds.failureRate must be at most 1"},
+    {"NegativeLoadDelay", [](json& j) { j["HouseAds"]["loadDelaySeconds"] = -1.0; },
+     "HouseAds.loadDelaySeconds must be at least 0"},
+    {"BannerTooTall", [](json& j) { j["HouseAds"]["bannerHeight"] = 600; },
+     "HouseAds.bannerHeight must be at most 240"},
+    {"TestUnitNotText", [](json& j) { j["HouseAds"]["testUnitIds"][1] = 3; },
+     "HouseAds.testUnitIds[1] must be a text"},
+    {"TestUnitsUnknownToTheHouseAds",
+     [](json& j) { j["HouseAds"]["testUnitIds"] = {"house-test-unit/banner"}; },
+     "AdmobUtil.Keys.AndroidTestInterstitialId 'house-test-unit/interstitial' is not one of "
+     "HouseAds.testUnitIds"},
+    {"LiveUnitListedAsTest",
+     [](json& j) { j["HouseAds"]["testUnitIds"].push_back(j["AdmobUtil"]["Keys"]["AndroidBannerId"]); },
+     "AdmobUtil.Keys.AndroidBannerId 'house-unit/ricochet-road-android-banner' is listed in "
+     "HouseAds.testUnitIds"},
+    {"MisspeltHouseAdKey", [](json& j) { j["HouseAds"]["closeDelay"] = 1.0; },
+     "HouseAds.closeDelay is not a known setting"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SceneConfigRefuses, ::testing::ValuesIn(BAD_VALUES),
