@@ -156,7 +156,9 @@ void HttpSession::OnWritten(error_code ec, bool close) {
     if (_closed) return;
     if (ec) return Close();
     _slots.pop_front();
-    if (close || (_peerDone && _slots.empty() && !_reading)) {
+    // A stop that came while this answer was on its way ends the connection here too: the read
+    // ahead would otherwise keep it open until the idle timeout.
+    if (close || ((_peerDone || _draining) && _slots.empty())) {
         _stream.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ec);
         return Close();
     }
