@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -93,7 +94,7 @@ struct ResetOnExit {
 
 struct SqliteStore::Connection {
     sqlite3* db = nullptr;
-    Statement begin, commit, rollback, savepoint, release, rollbackTo;
+    Statement begin, commit, rollback;
     Statement createAccount, findAccount, upsertUserKey, upsertRanking, top;
 
     // close_v2 lets the statements, finalised after this body, release the connection last.
@@ -105,8 +106,7 @@ struct SqliteStore::Connection {
 
     bool PrepareAll() {
         return begin.Prepare(db, "BEGIN IMMEDIATE") && commit.Prepare(db, "COMMIT") &&
-               rollback.Prepare(db, "ROLLBACK") && savepoint.Prepare(db, "SAVEPOINT op") &&
-               release.Prepare(db, "RELEASE op") && rollbackTo.Prepare(db, "ROLLBACK TO op") &&
+               rollback.Prepare(db, "ROLLBACK") &&
                createAccount.Prepare(
                    db, "INSERT INTO account(uid, refresh_hash, created_at) VALUES(?1, ?2, ?3)") &&
                findAccount.Prepare(db, "SELECT uid FROM account WHERE refresh_hash = ?1") &&
@@ -141,6 +141,9 @@ bool SqliteStore::Open(std::string* error) {
         return false;
     };
     std::error_code ec;
+    // Allocation statistics take a global lock on every malloc inside SQLite; nothing here reads them.
+    static std::once_flag quietAllocator;
+    std::call_once(quietAllocator, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
     std::filesystem::create_directories(_dataDir, ec);
     if (ec) return fail("cannot create the data folder " + _dataDir.string() + ": " + ec.message());
     const std::filesystem::path file = _dataDir / FILE_NAME;
@@ -154,7 +157,8 @@ bool SqliteStore::Open(std::string* error) {
     // Exclusive locking before WAL: the WAL index then lives in this process, and a second service
     // on the same folder is refused at the first read below instead of serving a stale window.
     if (!_db->Exec("PRAGMA locking_mode=EXCLUSIVE") || !_db->Exec("PRAGMA journal_mode=WAL") ||
-        !_db->Exec("PRAGMA synchronous=FULL")) {
+        !_db->Exec("PRAGMA synchronous=FULL") || !_db->Exec("PRAGMA temp_store=MEMORY") ||
+        !_db->Exec("PRAGMA cache_size=-16384")) {
         return fail("cannot set up " + file.string() + ": " + _db->Error());
     }
     Statement version;
@@ -270,9 +274,9 @@ void SqliteStore::Run() {
 void SqliteStore::RunBatch(std::deque<Op>& batch) {
     Connection& db = *_db;
     // Look-ups read committed data only, so they are answered before the batch's own changes begin.
-    bool anyChange = false;
-    for (Op& op : batch) {
-        if (auto* find = std::get_if<FindOp>(&op)) {
+    std::vector<size_t> changes;
+    for (size_t i = 0; i < batch.size(); ++i) {
+        if (auto* find = std::get_if<FindOp>(&batch[i])) {
             ResetOnExit reset{db.findAccount};
             db.findAccount.Text(1, find->hash);
             const int rc = db.findAccount.Step();
@@ -282,60 +286,60 @@ void SqliteStore::RunBatch(std::deque<Op>& batch) {
                 find->found(rc == SQLITE_DONE ? StoreStatus::Ok : StoreStatus::Unavailable, std::nullopt);
             }
         } else {
-            anyChange = true;
+            changes.push_back(i);
         }
     }
-    if (!anyChange) return;
+    if (changes.empty()) return;
 
     const int64_t now =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
             .count();
     std::vector<StoreStatus> outcome(batch.size(), StoreStatus::Unavailable);
     std::vector<RankingEntry> changed;
-    const bool begun = db.begin.Run();
-    for (size_t i = 0; begun && i < batch.size(); ++i) {
-        Op& op = batch[i];
-        if (std::holds_alternative<FindOp>(op)) continue;
-        // Each operation in a savepoint of its own: one that fails leaves the others in the commit.
-        if (!db.savepoint.Run()) continue;
-        bool ok = false;
-        std::optional<RankingEntry> entry;
-        if (auto* create = std::get_if<CreateOp>(&op)) {
-            ok = db.createAccount.Text(1, create->account.uid)
-                     .Text(2, create->account.refreshTokenHash)
-                     .Integer(3, now)
-                     .Run();
-        } else if (auto* write = std::get_if<WriteOp>(&op)) {
-            ok = db.upsertUserKey.Text(1, write->write.uid)
-                     .OptionalText(2, write->write.name)
-                     .OptionalInteger(3, write->write.highScore)
-                     .Run();
-            if (ok) {
-                ResetOnExit reset{db.upsertRanking};
-                db.upsertRanking.Text(1, write->write.uid);
-                int rc = db.upsertRanking.Step();
-                if (rc == SQLITE_ROW) {
-                    entry = RankingEntry{db.upsertRanking.ColumnText(0), db.upsertRanking.ColumnText(1),
-                                         db.upsertRanking.ColumnInteger(2)};
-                    rc = db.upsertRanking.Step();
-                }
-                ok = rc == SQLITE_DONE;
-            }
-        }
-        if (ok) {
-            outcome[i] = StoreStatus::Ok;
-            if (entry) changed.push_back(std::move(*entry));
-        } else {
-            db.rollbackTo.Run();
-        }
-        db.release.Run();
-    }
-    const bool committed = begun && db.commit.Run();
-    if (!committed) {
-        if (begun) db.rollback.Run();
-        std::fill(outcome.begin(), outcome.end(), StoreStatus::Unavailable);
+    // One transaction for the whole batch. An operation that fails rolls the transaction back and
+    // the batch is run again without it: rare enough (a disk error, an id taken twice) that the
+    // common path pays for no savepoints.
+    while (!changes.empty()) {
         changed.clear();
+        size_t failed = changes.size();
+        bool begun = db.begin.Run();
+        for (size_t c = 0; begun && c < changes.size() && failed == changes.size(); ++c) {
+            Op& op = batch[changes[c]];
+            bool ok = false;
+            if (auto* create = std::get_if<CreateOp>(&op)) {
+                ok = db.createAccount.Text(1, create->account.uid)
+                         .Text(2, create->account.refreshTokenHash)
+                         .Integer(3, now)
+                         .Run();
+            } else if (auto* write = std::get_if<WriteOp>(&op)) {
+                ok = db.upsertUserKey.Text(1, write->write.uid)
+                         .OptionalText(2, write->write.name)
+                         .OptionalInteger(3, write->write.highScore)
+                         .Run();
+                if (ok) {
+                    ResetOnExit reset{db.upsertRanking};
+                    db.upsertRanking.Text(1, write->write.uid);
+                    int rc = db.upsertRanking.Step();
+                    if (rc == SQLITE_ROW) {
+                        changed.push_back({db.upsertRanking.ColumnText(0), db.upsertRanking.ColumnText(1),
+                                           db.upsertRanking.ColumnInteger(2)});
+                        rc = db.upsertRanking.Step();
+                    }
+                    ok = rc == SQLITE_DONE;
+                }
+            }
+            if (!ok) failed = c;
+        }
+        if (begun && failed == changes.size() && db.commit.Run()) break;
+        if (begun) db.rollback.Run();
+        if (!begun || failed == changes.size()) {
+            changes.clear();  // the transaction itself failed (BEGIN or COMMIT): nothing is durable
+        } else {
+            changes.erase(changes.begin() + static_cast<std::ptrdiff_t>(failed));
+        }
     }
+    for (size_t index : changes) outcome[index] = StoreStatus::Ok;
+    if (changes.empty()) changed.clear();
 
     std::optional<TopWindow> window;
     {

@@ -86,6 +86,30 @@ TEST(SqliteStoreTest, AccountsAreFoundByTheirTokenHashOnly) {
     }
 }
 
+TEST(SqliteStoreTest, AFailedOperationLeavesTheOthersOfItsBatchCommitted) {
+    test::TemporaryFolder folder;
+    SqliteStore store(folder.Path());
+    std::string error;
+    ASSERT_TRUE(store.Open(&error)) << error;
+    // Queued back to back, so that they mostly share one transaction; the answers are the same if not.
+    std::promise<StoreStatus> first, before, duplicate, after;
+    store.CreateAccount({"same", "hash-a"}, [&](StoreStatus s) { first.set_value(s); });
+    store.WriteScore({"w1", "one", 1}, [&](StoreStatus s) { before.set_value(s); });
+    store.CreateAccount({"same", "hash-b"}, [&](StoreStatus s) { duplicate.set_value(s); });
+    store.WriteScore({"w2", "two", 2}, [&](StoreStatus s) { after.set_value(s); });
+    EXPECT_EQ(first.get_future().get(), StoreStatus::Ok);
+    EXPECT_EQ(before.get_future().get(), StoreStatus::Ok);
+    EXPECT_EQ(duplicate.get_future().get(), StoreStatus::Unavailable);
+    EXPECT_EQ(after.get_future().get(), StoreStatus::Ok);
+    store.Close();
+    SqliteStore reopened(folder.Path());
+    ASSERT_TRUE(reopened.Open(&error)) << error;
+    const TopWindow window = reopened.Window();
+    ASSERT_EQ(window.Entries().size(), 2u);
+    EXPECT_EQ(window.Entries()[0], (RankingEntry{"w1", "one", 1}));
+    EXPECT_EQ(window.Entries()[1], (RankingEntry{"w2", "two", 2}));
+}
+
 TEST(SqliteStoreTest, AfterCloseCallsAreRefusedAtOnce) {
     test::TemporaryFolder folder;
     SqliteStore store(folder.Path());
