@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>  // Boost 1.74 asio uses std::exchange without including it
 #include <vector>
 
 #include "server/auth/TokenSigner.h"

@@ -21,7 +21,7 @@ struct StreamPlan {
     // The stream is ended here with endFrame (the credential it was opened with expires).
     std::chrono::system_clock::time_point endsAt;
     std::string endFrame;
-    // Called once on the connection's strand when the headers are out: the feeder keeps the sink.
+    // Called once on the connection's io thread when the headers are out: the feeder keeps the sink.
     std::function<void(std::shared_ptr<EventSink>)> opened;
     // Called once when the stream is over for any reason, if opened was called.
     std::function<void()> closed;
@@ -39,7 +39,7 @@ class HttpHandler {
     using Answer = std::function<void(Reply)>;
 
     virtual ~HttpHandler() = default;
-    // Called on the connection's strand, one request after another per connection (pipelined
+    // Called on the connection's io thread, one request after another per connection (pipelined
     // requests may be handled while earlier answers are still pending; answers go out in order).
     virtual void Handle(Request& request, const std::string& remoteAddress, Answer answer) = 0;
 };

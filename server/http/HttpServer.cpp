@@ -4,7 +4,6 @@
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 
 #include "server/http/HttpSession.h"
 
@@ -24,15 +23,19 @@ bool HttpServer::Start(std::string* error) {
     auto fail = [&](const std::string& what) {
         if (error) *error = what;
         _acceptor.reset();
-        _io.reset();
+        _guards.clear();
+        _contexts.clear();
         return false;
     };
-    _io = std::make_unique<asio::io_context>(_options.ioThreads);
+    for (int i = 0; i < std::max(1, _options.ioThreads); ++i) {
+        _contexts.push_back(std::make_unique<asio::io_context>(1));
+        _guards.push_back(asio::make_work_guard(*_contexts.back()));
+    }
     boost::system::error_code ec;
     const auto address = asio::ip::make_address(_options.bind, ec);
     if (ec) return fail("bad bind address '" + _options.bind + "'");
     const tcp::endpoint endpoint(address, _options.port);
-    _acceptor = std::make_unique<tcp::acceptor>(asio::make_strand(*_io));
+    _acceptor = std::make_unique<tcp::acceptor>(*_contexts.front());
     _acceptor->open(endpoint.protocol(), ec);
     if (!ec) _acceptor->set_option(asio::socket_base::reuse_address(true), ec);
     if (!ec) _acceptor->bind(endpoint, ec);
@@ -44,36 +47,37 @@ bool HttpServer::Start(std::string* error) {
     _port = _acceptor->local_endpoint().port();
     _stopping = false;
     Accept();
-    for (int i = 0; i < std::max(1, _options.ioThreads); ++i) {
-        _threads.emplace_back([this] { _io->run(); });
+    for (auto& context : _contexts) {
+        _threads.emplace_back([io = context.get()] { io->run(); });
     }
     return true;
 }
 
 void HttpServer::Accept() {
-    _acceptor->async_accept(asio::make_strand(*_io),
-                            [this](boost::system::error_code ec, tcp::socket socket) {
-                                if (_stopping || !_acceptor->is_open()) return;
-                                if (ec) {
-                                    // Out of descriptors, most likely: try again shortly instead of spinning.
-                                    spdlog::warn("ricochet-rankd: accept failed: {}", ec.message());
-                                    auto timer = std::make_shared<asio::steady_timer>(
-                                        _acceptor->get_executor(), std::chrono::milliseconds(100));
-                                    timer->async_wait([this, timer](boost::system::error_code) {
-                                        if (!_stopping) Accept();
-                                    });
-                                    return;
-                                }
-                                std::shared_ptr<HttpSession> session;
-                                {
-                                    std::lock_guard lock(_mutex);
-                                    const uint64_t id = _nextId++;
-                                    session = std::make_shared<HttpSession>(*this, id, std::move(socket));
-                                    _sessions.emplace(id, session);
-                                }
-                                session->Start();
-                                Accept();
-                            });
+    // Connections are dealt round the io threads as they come.
+    asio::io_context& home = *_contexts[_nextContext++ % _contexts.size()];
+    _acceptor->async_accept(home, [this](boost::system::error_code ec, tcp::socket socket) {
+        if (_stopping || !_acceptor->is_open()) return;
+        if (ec) {
+            // Out of descriptors, most likely: try again shortly instead of spinning.
+            spdlog::warn("ricochet-rankd: accept failed: {}", ec.message());
+            auto timer = std::make_shared<asio::steady_timer>(_acceptor->get_executor(),
+                                                              std::chrono::milliseconds(100));
+            timer->async_wait([this, timer](boost::system::error_code) {
+                if (!_stopping) Accept();
+            });
+            return;
+        }
+        std::shared_ptr<HttpSession> session;
+        {
+            std::lock_guard lock(_mutex);
+            const uint64_t id = _nextId++;
+            session = std::make_shared<HttpSession>(*this, id, std::move(socket));
+            _sessions.emplace(id, session);
+        }
+        session->Start();
+        Accept();
+    });
 }
 
 bool HttpServer::TryOpenStream(const std::string& address) {
@@ -105,7 +109,7 @@ size_t HttpServer::OpenConnections() const {
 }
 
 void HttpServer::BeginStop() {
-    if (!_io || _stopping.exchange(true)) return;
+    if (_contexts.empty() || _stopping.exchange(true)) return;
     asio::post(_acceptor->get_executor(), [this] {
         boost::system::error_code ignored;
         _acceptor->close(ignored);
@@ -126,12 +130,13 @@ void HttpServer::WaitDrained(std::chrono::milliseconds grace) {
 }
 
 void HttpServer::Join() {
-    if (!_io) return;
-    _io->stop();
+    if (_contexts.empty()) return;
+    _guards.clear();
+    for (auto& context : _contexts) context->stop();
     for (auto& thread : _threads) thread.join();
     _threads.clear();
     _acceptor.reset();
-    _io.reset();  // destroys the connections still queued in it
+    _contexts.clear();  // destroys the connections still queued in them
 }
 
 void HttpServer::Stop(std::chrono::milliseconds grace) {

@@ -1,9 +1,12 @@
 #pragma once
 // The HTTP/1.1 server: a few io threads serve every connection asynchronously, so an open event
-// stream costs a socket and a little memory, never a thread.
+// stream costs a socket and a little memory, never a thread. Each io thread runs an io_context of
+// its own and each connection lives on one of them, so a connection's handlers never run at once
+// and no request wakes a second thread.
 //
 // Start, BeginStop, WaitDrained and Join are called from one controlling thread, in that order.
 #include <atomic>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <chrono>
@@ -69,7 +72,10 @@ class HttpServer {
 
     ServerOptions _options;
     HttpHandler& _handler;
-    std::unique_ptr<boost::asio::io_context> _io;
+    using WorkGuard = boost::asio::executor_work_guard<boost::asio::io_context::executor_type>;
+    std::vector<std::unique_ptr<boost::asio::io_context>> _contexts;  // [0] also accepts
+    std::vector<WorkGuard> _guards;
+    size_t _nextContext = 0;  // the acceptor's thread only
     std::unique_ptr<boost::asio::ip::tcp::acceptor> _acceptor;
     std::vector<std::thread> _threads;
     uint16_t _port = 0;

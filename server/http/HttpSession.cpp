@@ -94,8 +94,11 @@ void HttpSession::OnRead(error_code ec) {
     Slot& slot = _slots.emplace_back();
     slot.seq = _nextSeq++;
     slot.closeAfter = !request.keep_alive();
-    slot.method = std::string(request.method_string());
-    slot.target = RedactedTarget(request.target(), {"auth"});
+    if (spdlog::should_log(spdlog::level::debug)) {
+        slot.method = std::string(request.method_string());
+        slot.target = RedactedTarget(request.target(), {"auth"});
+    }
+    slot.head = request.method() == bhttp::verb::head;
     slot.received = Clock::now();
     _peerDone = slot.closeAfter;
     _awaitStream = WantsEventStream(request);
@@ -143,6 +146,12 @@ void HttpSession::WriteNext() {
     response.version(11);
     response.keep_alive(!close);
     response.prepare_payload();
+    if (slot.head) {
+        // The length of the answer a GET would get, without its body.
+        const std::string length(response[bhttp::field::content_length]);
+        response.body().clear();
+        response.set(bhttp::field::content_length, length);
+    }
     Log(slot, response.result_int());
     _writing = true;
     _stream.expires_after(_server.Options().writeTimeout);

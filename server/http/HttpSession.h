@@ -1,7 +1,7 @@
 #pragma once
 // One client connection: reads requests (a few ahead of their answers), answers them in order,
 // and, when an answer is an event stream, becomes that stream until it ends.
-// Every member runs on the connection's strand; Start, Shutdown and Send may be called from any thread.
+// Every member runs on the connection's io thread; Start, Shutdown and Send may be called from any thread.
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
@@ -36,6 +36,7 @@ class HttpSession final : public std::enable_shared_from_this<HttpSession>, publ
         uint64_t seq = 0;
         bool ready = false;
         bool closeAfter = false;
+        bool head = false;
         Reply reply;
         std::string method;
         std::string target;

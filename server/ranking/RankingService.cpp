@@ -95,7 +95,10 @@ uint16_t RankingService::Port() const {
 }
 
 std::string RankingService::BaseUrl() const {
-    std::string host = _options.bind;
+    // A service listening on every address is reached locally through loopback.
+    std::string host = _options.bind == "0.0.0.0" ? "127.0.0.1"
+                       : _options.bind == "::"    ? "::1"
+                                                  : _options.bind;
     if (host.find(':') != std::string::npos) host = "[" + host + "]";
     return "http://" + host + ":" + std::to_string(Port());
 }

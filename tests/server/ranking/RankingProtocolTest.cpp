@@ -240,5 +240,18 @@ TEST_F(RankingProtocolTest, AnythingOutsideTheServiceIsNotFound) {
     }
 }
 
+TEST_F(RankingProtocolTest, AHeadRequestGetsItsStatusWithoutABodyAndTheConnectionGoesOn) {
+    const Account account = SignUp();
+    TestHttpClient client(Port());
+    client.SendRaw("HEAD /nowhere HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    const HttpResult head = client.Receive(true);
+    EXPECT_EQ(head.status, 404u);
+    EXPECT_TRUE(head.keepAlive);
+    // A body sent after it would be read here as the start of the next answer.
+    const HttpResult next = client.Send("GET", TopTarget(account));
+    EXPECT_EQ(next.status, 200u);
+    EXPECT_EQ(next.body, "null");
+}
+
 }  // namespace
 }  // namespace server::test

@@ -51,9 +51,10 @@ void TestHttpClient::SendRaw(const std::string& bytes) {
     asio::write(_socket, asio::buffer(bytes), ec);
 }
 
-HttpResult TestHttpClient::Receive() {
+HttpResult TestHttpClient::Receive(bool toHead) {
     bhttp::response_parser<bhttp::string_body> parser;
     parser.body_limit(1 << 20);
+    parser.skip(toHead);
     boost::system::error_code ec;
     bhttp::read(_socket, _buffer, parser, ec);
     if (ec) return {};

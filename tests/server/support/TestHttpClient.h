@@ -27,8 +27,8 @@ class TestHttpClient {
                     const std::string& contentType = "application/json");
     // Writes raw bytes (several requests at once, or a broken one).
     void SendRaw(const std::string& bytes);
-    // Reads one response to what was sent.
-    HttpResult Receive();
+    // Reads one response to what was sent; a response to HEAD has no body, whatever its length says.
+    HttpResult Receive(bool toHead = false);
     // Whether the service closed this connection (a read sees the end within the timeout).
     bool ClosedByPeer();
 
