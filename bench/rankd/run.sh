@@ -31,8 +31,8 @@ LOAD=build/bench/bench/rankd/rankd-load
 
 # 10,000 listeners need as many sockets in the service and in the load generator.
 ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
-if [ "$(ulimit -n)" != unlimited ] && [ "$(ulimit -n)" -lt 22000 ]; then
-  ulimit -n 22000 2>/dev/null || echo "run.sh: only $(ulimit -n) descriptors; the 10,000-listener run may fall short" >&2
+if [ "$(ulimit -n)" != unlimited ] && [ "$(ulimit -n)" -lt 10500 ]; then
+  ulimit -n 10500 2>/dev/null || echo "run.sh: only $(ulimit -n) descriptors; the 10,000-listener run may fall short" >&2
 fi
 
 WORK=$(mktemp -d)

@@ -141,6 +141,8 @@ void HttpSession::WriteNext() {
     if (_writing || _closed || _slots.empty() || !_slots.front().ready) return;
     Slot& slot = _slots.front();
     if (slot.reply.stream) return OpenStream(slot);
+    // An event-stream request answered plainly (refused, mostly): the connection reads on.
+    if (_slots.size() == 1) _awaitStream = false;
     const bool close = slot.closeAfter || ((_draining || _peerDone) && _slots.size() == 1);
     Response& response = slot.reply.response;
     response.version(11);

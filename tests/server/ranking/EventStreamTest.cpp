@@ -110,6 +110,17 @@ TEST_F(EventStreamTest, AStreamWithABadTokenOrQueryIsRefusedAsAPlainAnswer) {
     EXPECT_EQ(tooMany->Status(), 400u);
 }
 
+TEST_F(EventStreamTest, AConnectionWhoseStreamWasRefusedServesItsNextRequest) {
+    TestHttpClient client(Port());
+    client.SendRaw(
+        "GET /Ranking.json?orderBy=%22HighScore%22&limitToLast=5 HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+        "Accept: text/event-stream\r\n\r\n");
+    const HttpResult refused = client.Receive();
+    EXPECT_EQ(refused.status, 401u);
+    EXPECT_TRUE(refused.keepAlive);
+    EXPECT_EQ(client.Send("GET", TopTarget(_reader)).status, 200u);
+}
+
 TEST_F(EventStreamTest, OpenStreamsPerAddressAreCapped) {
     std::vector<std::unique_ptr<EventStreamClient>> open;
     for (int i = 0; i < 3; ++i) {
