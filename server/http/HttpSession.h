@@ -29,6 +29,8 @@ class HttpSession final : public std::enable_shared_from_this<HttpSession>, publ
     // their answers.
     void Shutdown();
     void Send(std::shared_ptr<const std::string> frame) override;
+    boost::asio::any_io_executor Executor() override { return _stream.get_executor(); }
+    void SendHere(std::shared_ptr<const std::string> frame) override { Enqueue(std::move(frame)); }
 
   private:
     using Clock = std::chrono::steady_clock;

@@ -52,7 +52,7 @@ void WindowFeed::Remove(uint64_t id) {
 }
 
 void WindowFeed::Publish(const TopWindow& window) {
-    std::vector<std::pair<std::shared_ptr<http::EventSink>, std::shared_ptr<const std::string>>> sends;
+    http::EventSends sends;
     {
         std::lock_guard lock(_mutex);
         const TopWindow previous = std::exchange(_window, window);
@@ -66,7 +66,7 @@ void WindowFeed::Publish(const TopWindow& window) {
         }
     }
     // Outside the lock: ten thousand sends must not hold up reads.
-    for (auto& [sink, frame] : sends) sink->Send(std::move(frame));
+    http::Broadcast(std::move(sends));
 }
 
 size_t WindowFeed::Listeners() const {
