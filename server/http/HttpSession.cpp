@@ -122,6 +122,7 @@ void HttpSession::Refuse(bhttp::status status, const char* error) {
     slot.reply.response.set(bhttp::field::content_type, "application/json");
     slot.reply.response.body() = std::string("{\"error\":\"") + error + "\"}";
     _peerDone = true;
+    _linger = true;
     WriteNext();
 }
 
@@ -171,10 +172,26 @@ void HttpSession::OnWritten(error_code ec, bool close) {
     // ahead would otherwise keep it open until the idle timeout.
     if (close || ((_peerDone || _draining) && _slots.empty())) {
         _stream.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ec);
+        if (_linger) return Linger();
         return Close();
     }
     WriteNext();
     Read();
+}
+
+void HttpSession::Linger() {
+    // Closing with unread bytes would reset the connection, and the peer could lose the refusal
+    // it has not read yet; so what it still sends is read and dropped for a moment first.
+    constexpr size_t CHUNK = 4096;
+    if (!_discarded) {
+        _discarded = std::make_unique<char[]>(CHUNK);
+        _stream.expires_after(std::chrono::seconds(1));  // for all of the lingering, not each read
+    }
+    _stream.async_read_some(asio::buffer(_discarded.get(), CHUNK),
+                            [self = shared_from_this()](error_code ec, size_t) {
+                                if (ec || self->_closed) return self->Close();
+                                self->Linger();
+                            });
 }
 
 void HttpSession::Log(const Slot& slot, unsigned status) const {

@@ -52,6 +52,7 @@ class HttpSession final : public std::enable_shared_from_this<HttpSession>, publ
     void WriteNext();
     void OnWritten(boost::system::error_code ec, bool close);
     void Log(const Slot& slot, unsigned status) const;
+    void Linger();
 
     void OpenStream(Slot& slot);
     void Enqueue(std::shared_ptr<const std::string> frame);
@@ -76,6 +77,8 @@ class HttpSession final : public std::enable_shared_from_this<HttpSession>, publ
     bool _awaitStream = false;  // an event-stream request is in progress: read nothing after it
     bool _draining = false;
     bool _closed = false;
+    bool _linger = false;                // a refused request left bytes unread: drain them before closing
+    std::unique_ptr<char[]> _discarded;  // only while lingering
 
     // Event-stream state.
     bool _streaming = false;
