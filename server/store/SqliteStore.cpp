@@ -154,11 +154,14 @@ bool SqliteStore::Open(std::string* error) {
         return fail("cannot open " + file.string() + ": " + _db->Error());
     }
     sqlite3_extended_result_codes(_db->db, 1);
+    // Checkpoints every 10,000 pages rather than SQLite's 1,000: each costs two flushes, and under
+    // load they came often enough to take a third of the write throughput. The WAL stays under 64 MiB.
     // Exclusive locking before WAL: the WAL index then lives in this process, and a second service
     // on the same folder is refused at the first read below instead of serving a stale window.
     if (!_db->Exec("PRAGMA locking_mode=EXCLUSIVE") || !_db->Exec("PRAGMA journal_mode=WAL") ||
         !_db->Exec("PRAGMA synchronous=FULL") || !_db->Exec("PRAGMA temp_store=MEMORY") ||
-        !_db->Exec("PRAGMA cache_size=-16384")) {
+        !_db->Exec("PRAGMA cache_size=-16384") || !_db->Exec("PRAGMA wal_autocheckpoint=10000") ||
+        !_db->Exec("PRAGMA journal_size_limit=67108864")) {
         return fail("cannot set up " + file.string() + ": " + _db->Error());
     }
     Statement version;
