@@ -34,8 +34,10 @@ struct Reply {
 
 class HttpHandler {
   public:
-    // Must be called exactly once, from any thread. Calling it later than the server's drain
-    // grace period is harmless: the connection is gone and the reply is dropped.
+    // Must be called exactly once, from any thread, and before HttpServer::Join: an answer after the
+    // drain grace period finds its connection gone and is dropped, but one after Join would reach
+    // io threads that no longer exist (the service closes its store, the source of late answers,
+    // before it joins).
     using Answer = std::function<void(Reply)>;
 
     virtual ~HttpHandler() = default;
