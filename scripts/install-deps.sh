@@ -7,7 +7,7 @@ PACKAGES=(
   libsdl2-dev libglew-dev libglm-dev libbullet-dev libopenal-dev libimgui-dev libstb-dev
   fonts-dejavu-core libfontconfig-dev
   nlohmann-json3-dev libspdlog-dev libcurl4-openssl-dev libboost-dev libsqlite3-dev libssl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev redis-server wrk
   xvfb xauth libgl1-mesa-dri
   jq
 )

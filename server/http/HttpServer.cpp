@@ -1,0 +1,148 @@
+#include "server/http/HttpServer.h"
+
+#include <spdlog/spdlog.h>
+
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include "server/http/HttpSession.h"
+
+namespace server::http {
+
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+
+HttpServer::HttpServer(ServerOptions options, HttpHandler& handler)
+    : _options(std::move(options)), _handler(handler) {}
+
+HttpServer::~HttpServer() {
+    Stop(std::chrono::milliseconds(0));
+}
+
+bool HttpServer::Start(std::string* error) {
+    auto fail = [&](const std::string& what) {
+        if (error) *error = what;
+        _acceptor.reset();
+        _guards.clear();
+        _contexts.clear();
+        return false;
+    };
+    for (int i = 0; i < std::max(1, _options.ioThreads); ++i) {
+        _contexts.push_back(std::make_unique<asio::io_context>(1));
+        _guards.push_back(asio::make_work_guard(*_contexts.back()));
+    }
+    boost::system::error_code ec;
+    const auto address = asio::ip::make_address(_options.bind, ec);
+    if (ec) return fail("bad bind address '" + _options.bind + "'");
+    const tcp::endpoint endpoint(address, _options.port);
+    _acceptor = std::make_unique<tcp::acceptor>(*_contexts.front());
+    _acceptor->open(endpoint.protocol(), ec);
+    if (!ec) _acceptor->set_option(asio::socket_base::reuse_address(true), ec);
+    if (!ec) _acceptor->bind(endpoint, ec);
+    if (!ec) _acceptor->listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) {
+        return fail("cannot listen on " + _options.bind + ":" + std::to_string(_options.port) + ": " +
+                    ec.message());
+    }
+    _port = _acceptor->local_endpoint().port();
+    _stopping = false;
+    Accept();
+    for (auto& context : _contexts) {
+        _threads.emplace_back([io = context.get()] { io->run(); });
+    }
+    return true;
+}
+
+void HttpServer::Accept() {
+    // Connections are dealt round the io threads as they come.
+    asio::io_context& home = *_contexts[_nextContext++ % _contexts.size()];
+    _acceptor->async_accept(home, [this](boost::system::error_code ec, tcp::socket socket) {
+        if (_stopping || !_acceptor->is_open()) return;
+        if (ec) {
+            // Out of descriptors, most likely: try again shortly instead of spinning.
+            spdlog::warn("ricochet-rankd: accept failed: {}", ec.message());
+            auto timer = std::make_shared<asio::steady_timer>(_acceptor->get_executor(),
+                                                              std::chrono::milliseconds(100));
+            timer->async_wait([this, timer](boost::system::error_code) {
+                if (!_stopping) Accept();
+            });
+            return;
+        }
+        std::shared_ptr<HttpSession> session;
+        {
+            std::lock_guard lock(_mutex);
+            const uint64_t id = _nextId++;
+            session = std::make_shared<HttpSession>(*this, id, std::move(socket));
+            _sessions.emplace(id, session);
+        }
+        session->Start();
+        Accept();
+    });
+}
+
+bool HttpServer::TryOpenStream(const std::string& address) {
+    std::lock_guard lock(_mutex);
+    size_t& open = _streamsByAddress[address];
+    if (open >= _options.maxStreamsPerAddress) {
+        if (open == 0) _streamsByAddress.erase(address);
+        return false;
+    }
+    ++open;
+    return true;
+}
+
+void HttpServer::CloseStream(const std::string& address) {
+    std::lock_guard lock(_mutex);
+    const auto it = _streamsByAddress.find(address);
+    if (it != _streamsByAddress.end() && --it->second == 0) _streamsByAddress.erase(it);
+}
+
+void HttpServer::Forget(uint64_t sessionId) {
+    std::lock_guard lock(_mutex);
+    _sessions.erase(sessionId);
+    if (_sessions.empty()) _drained.notify_all();
+}
+
+size_t HttpServer::OpenConnections() const {
+    std::lock_guard lock(_mutex);
+    return _sessions.size();
+}
+
+void HttpServer::BeginStop() {
+    if (_contexts.empty() || _stopping.exchange(true)) return;
+    asio::post(_acceptor->get_executor(), [this] {
+        boost::system::error_code ignored;
+        _acceptor->close(ignored);
+    });
+    std::vector<std::shared_ptr<HttpSession>> open;
+    {
+        std::lock_guard lock(_mutex);
+        for (auto& [id, weak] : _sessions) {
+            if (auto session = weak.lock()) open.push_back(std::move(session));
+        }
+    }
+    for (auto& session : open) session->Shutdown();
+}
+
+void HttpServer::WaitDrained(std::chrono::milliseconds grace) {
+    std::unique_lock lock(_mutex);
+    _drained.wait_for(lock, grace, [&] { return _sessions.empty(); });
+}
+
+void HttpServer::Join() {
+    if (_contexts.empty()) return;
+    _guards.clear();
+    for (auto& context : _contexts) context->stop();
+    for (auto& thread : _threads) thread.join();
+    _threads.clear();
+    _acceptor.reset();
+    _contexts.clear();  // destroys the connections still queued in them
+}
+
+void HttpServer::Stop(std::chrono::milliseconds grace) {
+    BeginStop();
+    WaitDrained(grace);
+    Join();
+}
+
+}  // namespace server::http
