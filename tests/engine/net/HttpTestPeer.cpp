@@ -83,10 +83,14 @@ std::string PeerRequest::Query(std::string_view name) const {
     return {};
 }
 
+std::string PeerReply::AnswerBytes(int status, const std::string& body, const std::string& contentType) {
+    return "HTTP/1.1 " + std::to_string(status) + " " + Reason(status) + "\r\nContent-Type: " + contentType +
+           "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
 PeerReply PeerReply::Answer(int status, std::string body, std::string contentType) {
     PeerReply r;
-    r.Write("HTTP/1.1 " + std::to_string(status) + " " + Reason(status) + "\r\nContent-Type: " + contentType +
-            "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+    r.Write(AnswerBytes(status, body, contentType));
     return r;
 }
 

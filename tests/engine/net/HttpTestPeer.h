@@ -33,6 +33,9 @@ class PeerReply {
   public:
     // A whole answer with Content-Length.
     static PeerReply Answer(int status, std::string body, std::string contentType = "application/json");
+    // The bytes of such an answer, to write after other steps.
+    static std::string AnswerBytes(int status, const std::string& body,
+                                   const std::string& contentType = "application/json");
     // The head of an event stream (200, text/event-stream); chunked or ended by closing.
     static PeerReply EventStreamHead(bool chunked);
     // A piece of a chunked body.
