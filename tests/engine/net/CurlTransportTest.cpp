@@ -283,6 +283,8 @@ TEST(CurlTransport, AHandlerMayCancelItsOwnCall) {
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(pieces, 1);
     EXPECT_FALSE(ended);
+    std::lock_guard lock(callMutex);
+    call = {};
 }
 
 TEST(CurlTransport, AfterRunsOnceNoSoonerThanItsDelay) {

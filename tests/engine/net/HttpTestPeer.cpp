@@ -147,6 +147,12 @@ class HttpTestPeer::Impl {
             if (_out.size() == 1) WriteOut();
         }
 
+        // Closes once everything pushed so far is written.
+        void ShutWhenWritten() {
+            if (_out.empty()) return Shut();
+            _shutWhenWritten = true;
+        }
+
         void Shut() {
             boost::system::error_code ignored;
             _socket.shutdown(tcp::socket::shutdown_both, ignored);
@@ -254,6 +260,7 @@ class HttpTestPeer::Impl {
         PeerReply _reply;
         size_t _step = 0;
         std::deque<std::string> _out;
+        bool _shutWhenWritten = false;
         char _scratch[512];
     };
 
@@ -393,7 +400,7 @@ void HttpTestPeer::Push(std::string bytes) {
 void HttpTestPeer::CloseStreams() {
     asio::post(_impl->_io, [impl = _impl.get()] {
         auto held = impl->_held;  // Shut removes from the list
-        for (auto& c : held) c->Shut();
+        for (auto& c : held) c->ShutWhenWritten();
     });
 }
 

@@ -80,7 +80,7 @@ class HttpTestPeer {
     bool WaitForHeldStreams(size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
 
     void Push(std::string bytes);  // to every held stream
-    void CloseStreams();           // ends every held stream
+    void CloseStreams();           // ends every held stream once what was pushed is written
 
     class Impl;
 

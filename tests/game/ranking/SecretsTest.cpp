@@ -13,7 +13,9 @@ TEST_F(RankingFixture, NoLogLineEverHoldsAToken) {
     // A write refused with the token quoted back.
     service.SetWriteAnswer(401, R"({"error":"token )" + token + R"( refused"})");
     engine::RoutineHandle send = engine::StartRoutine(host, client->UpdateData(User("a", 1)));
-    ASSERT_TRUE(FramesUntil([&] { return Logged(engine::LogLevel::Info, "Update User Fault") == 1; }));
+    ASSERT_TRUE(AnswerHandedOver());
+    Frames(1);
+    ASSERT_EQ(Logged(engine::LogLevel::Info, "Update User Fault"), 1);
 
     // A renewal, a read, a stream that is cancelled with the token in its reason, a revoked one.
     service.SetRanking(R"({"k":{"HighScore":1,"Name":"n"}})");
