@@ -44,6 +44,8 @@ class LiveQuery;
 
 // Where the service is and how patient to be with it; the scene fills these from its settings.
 struct RankingSettings {
+    static constexpr const char* SESSION_FILE_NAME = "ranking-session.json";  // beside the preferences
+
     std::string authUrl;  // the sign-in service; empty: the database URL (our own service serves both)
     std::string apiKey;
     std::filesystem::path sessionFile;  // under the pref path; empty: the session lives in memory only

@@ -1,5 +1,7 @@
 // Following the top list live: the stream's frames applied to the client's copy, reconnection,
 // and the listener's errors.
+#include <thread>
+
 #include "tests/game/ranking/RankingFixture.h"
 
 namespace game::test {
@@ -105,6 +107,23 @@ TEST_F(LiveListener, ADroppedStreamIsOpenedAgainAndKeepsTheList) {
     service.Push("put", R"({"path":"/kA/HighScore","data":25})");
     ASSERT_TRUE(NextList());
     EXPECT_EQ(lists.back()[0], User("a", 25));
+}
+
+TEST_F(LiveListener, KeepAlivesHoldASilentStreamOpenAndSilenceEndsIt) {
+    client.reset();
+    settings.streamIdleTimeout = 300ms;
+    client = Make();
+    subscription = client->OnGetRanking.Subscribe([this](const std::vector<User>& u) { lists.push_back(u); });
+    ASSERT_TRUE(Listening());
+    for (int i = 0; i < 8; ++i) {
+        service.Push("keep-alive", "null");
+        std::this_thread::sleep_for(100ms);
+        Frames(1);
+    }
+    EXPECT_EQ(Streams(), 1);  // 800 ms of keep-alives, nothing else, and the stream still stands
+    ASSERT_TRUE(FramesUntil([&] { return Streams() == 2; }));  // then silence: taken for dead
+    EXPECT_EQ(lists.size(), 1u);
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
 TEST_F(LiveListener, AServiceThatComesBackIsFollowedAgainWithBackoff) {

@@ -48,13 +48,10 @@ class RankingFixture : public ::testing::Test {
 
     std::filesystem::path SessionPath() const { return folder / "ranking-session.json"; }
 
+    // A client with the fixture's settings (a test may change them first).
     std::unique_ptr<FirebaseRanking> Make(std::string url = {}, std::string apiKey = RankingPeer::API_KEY) {
-        RankingSettings settings;
         settings.apiKey = std::move(apiKey);
         settings.sessionFile = SessionPath();
-        settings.reconnectFirst = 20ms;
-        settings.reconnectMax = 80ms;
-        settings.requestTimeout = 3s;
         RankingServices services;
         services.transport = transport;
         services.mainThread = scheduler.SharedMainThread();
@@ -112,6 +109,13 @@ class RankingFixture : public ::testing::Test {
         std::chrono::system_clock::time_point(std::chrono::hours(480000));
     RankingPeer service;
     std::shared_ptr<engine::CurlTransport> transport = std::make_shared<engine::CurlTransport>();
+    RankingSettings settings = [] {
+        RankingSettings s;
+        s.reconnectFirst = 20ms;
+        s.reconnectMax = 80ms;
+        s.requestTimeout = 3s;
+        return s;
+    }();
     std::unique_ptr<FirebaseRanking> client;
 };
 
