@@ -106,6 +106,7 @@ class CurlTransport::Worker : public std::enable_shared_from_this<Worker> {
     explicit Worker(CurlTransportOptions options) : _options(std::move(options)) {
         InitCurlOnce();
         _multi = curl_multi_init();
+        if (_multi) curl_multi_setopt(_multi, CURLMOPT_MAX_HOST_CONNECTIONS, _options.maxConnectionsPerHost);
     }
     ~Worker() { Stop(); }
 

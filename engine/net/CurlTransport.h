@@ -13,6 +13,9 @@ namespace engine {
 
 struct CurlTransportOptions {
     std::string userAgent = "RicochetRoad";
+    // Connections to one host at once, as a browser limits them; more calls wait for one to free
+    // up. Each open event stream keeps one for itself.
+    long maxConnectionsPerHost = 8;
 };
 
 class CurlTransport final : public HttpTransport {

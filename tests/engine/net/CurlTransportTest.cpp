@@ -71,9 +71,10 @@ TEST(CurlTransport, KeepAliveRequestsShareOneConnection) {
     EXPECT_EQ(peer.Connections(), 1u);
 }
 
-TEST(CurlTransport, ManyCallsAtOnceAllFinish) {
-    HttpTestPeer peer(
-        [](const PeerRequest& r) { return PeerReply::Answer(200, r.Path().substr(1)).Pause(0ms); });
+TEST(CurlTransport, ManyCallsAtOnceAllFinishOverAFewConnections) {
+    HttpTestPeer peer([](const PeerRequest& r) {
+        return PeerReply().Pause(10ms).Write(PeerReply::AnswerBytes(200, r.Path().substr(1)));
+    });
     CurlTransport transport;
     constexpr int N = 24;
     TransportProbe probe;
@@ -88,6 +89,9 @@ TEST(CurlTransport, ManyCallsAtOnceAllFinish) {
     for (int i = 0; i < N; ++i) expected.push_back(std::to_string(i));
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(notes, expected);
+    // The rest waited for a connection rather than opening one each.
+    EXPECT_LE(peer.Connections(), static_cast<size_t>(CurlTransportOptions{}.maxConnectionsPerHost));
+    EXPECT_GT(peer.Connections(), 1u);
 }
 
 // How a call fails when no whole answer comes.
