@@ -35,9 +35,17 @@ void LiveQuery::Connect() {
         engine::HttpRequest request = _database.Request("GET", url);
         request.idleTimeout = _database.Settings().streamIdleTimeout;
         engine::EventStreamHandlers handlers;
-        handlers.onOpen = _handoff.Wrap([this] { OnOpen(); });
-        handlers.onEvent = _handoff.Wrap([this](const engine::SseEvent& e) { OnEvent(e); });
-        handlers.onEnd = _handoff.Wrap([this](const engine::HttpResponse& r) { OnEnd(r); });
+        // What an earlier stream handed over before it was dropped is no longer news.
+        const uint64_t stream = ++_streamSerial;
+        handlers.onOpen = _handoff.Wrap([this, stream] {
+            if (stream == _streamSerial) OnOpen();
+        });
+        handlers.onEvent = _handoff.Wrap([this, stream](const engine::SseEvent& e) {
+            if (stream == _streamSerial) OnEvent(e);
+        });
+        handlers.onEnd = _handoff.Wrap([this, stream](const engine::HttpResponse& r) {
+            if (stream == _streamSerial) OnEnd(r);
+        });
         _framed = false;
         _stream = _database.Transport().OpenEventStream(std::move(request), std::move(handlers));
     }));
@@ -100,6 +108,7 @@ void LiveQuery::OnEnd(const engine::HttpResponse& end) {
 void LiveQuery::Reconnect() {
     _open = false;
     _stream.Cancel();
+    ++_streamSerial;
     if (_framed) _backoff.Reset();
     _framed = false;
     _wait = _database.Transport().After(_backoff.Next(), _handoff.Wrap([this] { Connect(); }));

@@ -12,6 +12,7 @@
 //
 // Threads: made and destroyed on the main thread (by RealtimeDatabase::Listen and its caller);
 // the listener runs there, and may destroy this from inside. Must not outlive its database.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -63,6 +64,7 @@ class LiveQuery {
     bool _framed = false;       // the current stream delivered a frame
     bool _refusedOnce = false;  // a 401 was met; the next one is told
     int _opened = 0;
+    uint64_t _streamSerial = 0;  // the stream whose news counts
     engine::HttpCall _stream;
     engine::HttpCall _wait;  // until the next attempt
 };

@@ -158,6 +158,15 @@ TEST_F(LiveListener, CancelIsLoggedAsAnErrorAndPublishesNothing) {
     ASSERT_TRUE(FramesUntil([&] { return Streams() == 2; }));  // and listens again
 }
 
+TEST_F(LiveListener, NothingAStreamSaysAfterItsCancelCounts) {
+    ASSERT_TRUE(Listening());
+    service.Push("cancel", R"("Permission denied")");
+    service.Push("put", R"({"path":"/kA/HighScore","data":99})");
+    ASSERT_TRUE(FramesUntil([&] { return Streams() == 2 && service.Http().HeldStreams() == 1; }));
+    Frames(10);
+    EXPECT_EQ(lists.size(), 1u);  // the new stream's window is the one already shown
+}
+
 TEST_F(LiveListener, AStreamRefusedEvenWithAFreshTokenIsAnError) {
     service.SetStreamAnswer(401, R"({"error":"Permission denied"})");
     client->WaitForUpdateScore();
