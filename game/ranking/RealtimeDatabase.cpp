@@ -55,13 +55,17 @@ std::string RealtimeDatabase::NodeUrl(std::string_view path, const QuerySpec* qu
         const size_t slash = std::min(path.find('/', from), path.size());
         const std::string_view key = path.substr(from, slash - from);
         if (!IsValidKey(key)) return {};
-        encoded += (encoded.empty() ? "" : "/") + engine::PercentEncode(key);
+        if (!encoded.empty()) encoded.push_back('/');
+        encoded += engine::PercentEncode(key);
         from = slash + 1;
     }
     engine::UrlParams params;
     if (query) {
-        params.emplace_back("orderBy",
-                            query->orderByChild.empty() ? "\"$key\"" : "\"" + query->orderByChild + "\"");
+        // The child's name in quotes, as the service wants it; by key when there is none.
+        std::string orderBy(1, '"');
+        orderBy.append(query->orderByChild.empty() ? std::string("$key") : query->orderByChild)
+            .push_back('"');
+        params.emplace_back("orderBy", std::move(orderBy));
         if (query->limitToLast > 0) params.emplace_back("limitToLast", std::to_string(query->limitToLast));
     }
     params.emplace_back("auth", std::string(token));
