@@ -36,11 +36,23 @@ std::optional<AuthSession> SessionFile::Load() const {
 
 void SessionFile::Save(const std::optional<AuthSession>& session) {
     if (!_writer) return;
-    _writer->Hand(session ? SessionToJson(*session).dump() : std::string("{}"));
+    engine::PrefsWriter::Failures failures;
+    _writer->Hand(session ? SessionToJson(*session).dump() : std::string("{}"), failures);
+    Report(failures);
 }
 
 void SessionFile::Flush() {
-    if (_writer) _writer->Flush();
+    if (!_writer) return;
+    engine::PrefsWriter::Failures failures;
+    _writer->Flush(failures);
+    Report(failures);
+}
+
+// The session is only a convenience (a failed save means signing in afresh next launch), so a
+// failure is worth a warning, never more; each new trouble is said once.
+void SessionFile::Report(const engine::PrefsWriter::Failures& failures) {
+    for (const std::string& failure : failures.news)
+        engine::Log::Warning("Ranking session {0} not saved: {1}", _file.string(), failure);
 }
 
 }  // namespace game

@@ -6,11 +6,8 @@
 #include <memory>
 #include <optional>
 
+#include "engine/core/PrefsWriter.h"
 #include "game/ranking/AuthSession.h"
-
-namespace engine {
-class PrefsWriter;
-}
 
 namespace game {
 
@@ -35,6 +32,8 @@ class SessionFile {
     const std::filesystem::path& Path() const { return _file; }
 
   private:
+    void Report(const engine::PrefsWriter::Failures& failures);
+
     std::filesystem::path _file;
     std::unique_ptr<engine::PrefsWriter> _writer;  // none without a path
 };

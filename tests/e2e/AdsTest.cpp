@@ -172,7 +172,7 @@ TEST(E2eAds, AnInterstitialDuringARunStandsTheBallStillAndNoTapReachesIt) {
 
 TEST(E2eAds, AResumeShowsTheInterstitialOnceAMinuteHasPassedAndTheBotClosesIt) {
     Scenario s(AdsThat(0.0f));
-    app::AutoplayBot bot(s.Game(), s.runtime->GetInput(), s.runtime->Loop(), 3, 0.0);
+    game::AutoplayBot bot(s.Game(), s.runtime->GetInput(), s.runtime->Loop(), 3, 0.0);
     int shownAt = -1;
     int closedAt = -1;
     s.runtime->RunFrames(6000, [&](int frame) {
