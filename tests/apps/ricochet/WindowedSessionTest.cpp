@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,45 @@ TEST(WindowedSession, ShowsTheRoadAndTheScoreInARealWindow) {
     std::filesystem::remove(shot);
     std::filesystem::remove(prefs);
     std::filesystem::remove(stem + ".log");
+}
+
+// The lines of a trace a window and a headless run must share: everything but the platform's report
+// of the devices it opened before the first frame (renderer, vertical sync, sound output), which
+// only a window has.
+std::vector<std::string> GameLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("{\"frame\":0,\"event\":\"log\"", 0) != 0) lines.push_back(line);
+    return lines;
+}
+
+// A seeded autoplay in a window is the very run headless plays: the window's frame clock is fixed, so
+// slow frames under a loaded display move nothing.
+TEST(WindowedSession, ASeededAutoplayReplaysTheHeadlessRunEventForEvent) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        GTEST_SKIP() << "no display (run under xvfb-run -a -s \"-screen 0 540x960x24\")";
+    const std::string stem =
+        (std::filesystem::temp_directory_path() / ("ricochet_replay_" + std::to_string(::getpid()))).string();
+    // Long enough for several passes, a combo and a fall under measured frames.
+    const std::string run = "' --autoplay --seed 3 --frames 900 ";
+    auto play = [&](const std::string& mode, const std::string& name) {
+        const std::string command = "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 '" RICOCHET_EXE + run +
+                                    mode + " --trace '" + stem + name + ".jsonl' --prefs '" + stem + name +
+                                    "_prefs.json' > '" + stem + name + ".log' 2>&1";
+        return std::system(command.c_str());
+    };
+    ASSERT_EQ(play("", "_window"), 0) << "see " << stem << "_window.log";
+    ASSERT_EQ(play("--headless", "_headless"), 0) << "see " << stem << "_headless.log";
+    const std::vector<std::string> window = GameLines(stem + "_window.jsonl");
+    const std::vector<std::string> headless = GameLines(stem + "_headless.jsonl");
+    ASSERT_GT(headless.size(), 100u);
+    ASSERT_EQ(window.size(), headless.size());
+    for (size_t i = 0; i < window.size(); ++i) ASSERT_EQ(window[i], headless[i]) << "line " << i;
+    for (const char* name : {"_window", "_headless"})
+        for (const char* suffix : {".jsonl", "_prefs.json", ".log"})
+            std::filesystem::remove(stem + name + suffix);
 }
 
 }  // namespace
