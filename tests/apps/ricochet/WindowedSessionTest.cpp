@@ -53,13 +53,21 @@ int WhitePixels(const Picture& picture, int x0, int y0, int x1, int y1) {
     return n;
 }
 
-TEST(WindowedSession, ShowsTheRoadAndTheScoreInARealWindow) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
-        GTEST_SKIP() << "no display (run under xvfb-run -a -s \"-screen 0 540x960x24\")";
-    const std::string stem =
-        (std::filesystem::temp_directory_path() / ("ricochet_windowed_" + std::to_string(::getpid())))
-            .string();
+class WindowedSession : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display)
+            GTEST_SKIP() << "no display (run under xvfb-run -a -s \"-screen 0 540x960x24\")";
+    }
+    // Where this test's files go: the temporary folder, named after the test and this process.
+    static std::string Stem(const std::string& what) {
+        return (std::filesystem::temp_directory_path() / (what + "_" + std::to_string(::getpid()))).string();
+    }
+};
+
+TEST_F(WindowedSession, ShowsTheRoadAndTheScoreInARealWindow) {
+    const std::string stem = Stem("ricochet_windowed");
     const std::string shot = stem + ".png", prefs = stem + "_prefs.json";
     // The frame: well into the first run, the ball on its way with a score to show.
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 '" RICOCHET_EXE
@@ -101,12 +109,8 @@ std::vector<std::string> GameLines(const std::string& path) {
 
 // A seeded autoplay in a window is the very run headless plays: the window's frame clock is fixed, so
 // slow frames under a loaded display move nothing.
-TEST(WindowedSession, ASeededAutoplayReplaysTheHeadlessRunEventForEvent) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
-        GTEST_SKIP() << "no display (run under xvfb-run -a -s \"-screen 0 540x960x24\")";
-    const std::string stem =
-        (std::filesystem::temp_directory_path() / ("ricochet_replay_" + std::to_string(::getpid()))).string();
+TEST_F(WindowedSession, ASeededAutoplayReplaysTheHeadlessRunEventForEvent) {
+    const std::string stem = Stem("ricochet_replay");
     // Long enough for several passes, a combo and a fall under measured frames.
     const std::string run = "' --autoplay --seed 3 --frames 900 ";
     auto play = [&](const std::string& mode, const std::string& name) {
