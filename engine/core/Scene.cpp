@@ -96,6 +96,9 @@ void Scene::BeginPlay() {
 void Scene::Register(Component& component) {
     component._order = _nextOrder++;
     _components.push_back(&component);
+    // The live list never holds more than the scene has: growing it here, where objects are made,
+    // keeps a frame that merely switches pooled objects on from allocating.
+    if (_live.capacity() < _components.capacity()) _live.reserve(_components.capacity());
     if (_playing && _deferWake == 0) {
         Wake(component);
     } else {
