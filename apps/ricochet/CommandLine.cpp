@@ -33,6 +33,8 @@ std::string HelpText() {
            "  --seed N           seed of the shared random source (default 1)\n"
            "  --frames N         run exactly N frames, then exit (headless default 3600)\n"
            "  --autoplay         a bot presses start, taps and chooses at the result screen\n"
+           "  --fixed-clock      windowed: every frame advances the game by exactly 1/60 s, as headless\n"
+           "                     (implied by --seed with --autoplay), so a window replays a trace\n"
            "  --miss-rate P      the bot's chance of tapping at a wrong moment, 0..1 (default 0.02)\n"
            "  --trace FILE       write game events as JSON lines to FILE\n"
            "  --prefs FILE       use FILE for saves instead of the user's preferences\n"
@@ -68,6 +70,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             options.headless = true;
         } else if (flag == "--autoplay") {
             options.autoplay = true;
+        } else if (flag == "--fixed-clock") {
+            options.fixedClock = true;
         } else if (flag == "--offline") {
             options.offline = true;
         } else if (flag == "--debug") {

@@ -16,6 +16,7 @@ struct Options {
     bool seedGiven = false;
     int frames = -1;  // -1: until quit (windowed) or the headless default
     bool autoplay = false;
+    bool fixedClock = false;  // --fixed-clock as given; see FixedFrameClock
     double missRate = 0.02;
     std::string tracePath;
     std::string prefsPath;
@@ -35,6 +36,11 @@ using ParseResult = cli::ParseResult<Options>;
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 std::string HelpText();
+// Whether a window advances the game by exactly 1/60 s a frame, as headless does: asked for, or
+// implied by a seeded autoplay, which is there to replay a run exactly.
+inline bool FixedFrameClock(const Options& options) {
+    return options.fixedClock || (options.seedGiven && options.autoplay);
+}
 
 inline constexpr int HEADLESS_DEFAULT_FRAMES = 3600;
 // --scene's value that plays the stand-alone test ball instead of the game.

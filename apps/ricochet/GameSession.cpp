@@ -56,6 +56,7 @@ game::GameRuntimeOptions RuntimeOptions(const Options& options, bool headless, g
     o.debugOverlays = options.debug;
     o.windowWidth = options.windowWidth;
     o.windowHeight = options.windowHeight;
+    o.fixedClock = FixedFrameClock(options);
     return o;
 }
 

@@ -323,6 +323,19 @@ void PrintWorstFrames(const FrameSamples& s) {
     }
 }
 
+// Every frame after the first that took longer than the budget, by number: with a cold shader cache
+// these are the driver compiling something the start-up left for later.
+void PrintFramesOverBudget(const FrameSamples& s) {
+    std::printf("  frames over %.1f ms after the first:", BUDGET_MS);
+    int over = 0;
+    for (size_t i = 1; i < s.total.size(); ++i) {
+        if (s.total[i] <= BUDGET_MS) continue;
+        std::printf(" #%zu %.1f ms (render %.1f)", i + 1, s.total[i], s.render[i]);
+        ++over;
+    }
+    std::printf(over ? " (%d)\n" : " none\n", over);
+}
+
 // Plays the session, prints its figures and the verdict; returns the exit status.
 int PlaySession(const Options& options, double firstFrame) {
     game::SceneConfig config;
@@ -437,7 +450,10 @@ int PlaySession(const Options& options, double firstFrame) {
     Line("  batches", s.batches);
     Line("instances", s.instances);
     Line("heap allocations", s.allocations);
+    std::printf("  first frame %.1f ms (render %.1f)\n", s.total.empty() ? 0.0 : s.total[0],
+                s.render.empty() ? 0.0 : s.render[0]);
     PrintWorstFrames(s);
+    PrintFramesOverBudget(s);
     std::printf(
         "  most draw calls: #%d %d = 1 backdrop + %d opaque batches + %d transparent batches + %d trails + "
         "%d UI (%d particles)\n",

@@ -2,6 +2,7 @@
 // Base of every behaviour attached to a scene object. Lifecycle, in order: Awake (after wiring, or at
 // once when made during play), OnEnable, Start (before the component's first Update), Update /
 // FixedUpdate while enabled and active in hierarchy, OnDisable, OnDestroy. Main thread only.
+#include <cstdint>
 #include <string_view>
 
 namespace engine {
@@ -48,7 +49,8 @@ class Component {
     bool _enabled = true;
     bool _awoken = false;
     bool _started = false;
-    bool _enableNotified = false;  // OnEnable sent and no OnDisable since
+    bool _enableNotified = false;  // OnEnable sent and no OnDisable since: in the scene's live list
+    uint64_t _order = 0;           // creation order in the scene, the order of every lifecycle pass
     bool _destroyed = false;
 };
 

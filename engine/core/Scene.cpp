@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/Assert.h"
+
 namespace engine {
 
 Scene::Scene(uint64_t seed) : _random(seed) {}
@@ -14,6 +16,7 @@ Scene::~Scene() {
     _listeners.clear();
     _components.clear();
     _pendingWake.clear();
+    _live.clear();
     // Newest first; transforms unlink themselves, so any order would be safe.
     while (!_objects.empty()) _objects.pop_back();
 }
@@ -53,7 +56,7 @@ void Scene::DestroyRecursive(SceneObject& object) {
         Component& c = *object._components[i];
         if (c._destroyed) continue;
         if (c._enableNotified) {
-            c._enableNotified = false;
+            SetLive(c, false);
             c.OnDisable();
         }
         if (c._awoken) c.OnDestroy();
@@ -91,7 +94,11 @@ void Scene::BeginPlay() {
 }
 
 void Scene::Register(Component& component) {
+    component._order = _nextOrder++;
     _components.push_back(&component);
+    // The live list never holds more than the scene has: growing it here, where objects are made,
+    // keeps a frame that merely switches pooled objects on from allocating.
+    if (_live.capacity() < _components.capacity()) _live.reserve(_components.capacity());
     if (_playing && _deferWake == 0) {
         Wake(component);
     } else {
@@ -119,39 +126,71 @@ void Scene::Wake(Component& c) {
 void Scene::NotifyEnabled(Component& c, bool enabled) {
     if (!c._awoken || c._destroyed) return;
     if (enabled && !c._enableNotified) {
-        c._enableNotified = true;
+        SetLive(c, true);
         c.OnEnable();
     } else if (!enabled && c._enableNotified) {
-        c._enableNotified = false;
+        SetLive(c, false);
         c.OnDisable();
     }
 }
 
-void Scene::StartPending() {
-    const size_t count = _components.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = _components[i];
-        if (c && c->_awoken && !c->_started && c->IsActiveAndEnabled()) {
-            c->_started = true;
-            c->Start();
-        }
+void Scene::SetLive(Component& c, bool live) {
+    c._enableNotified = live;
+    auto byOrder = [](const Component* a, const Component* b) { return a->_order < b->_order; };
+    auto at = std::lower_bound(_live.begin(), _live.end(), &c, byOrder);
+    if (live) {
+        _live.insert(at, &c);
+        if (!c._started) _startDue = true;
+    } else if (RICOCHET_ASSERT(at != _live.end() && *at == &c,
+                               "a live component is missing from the live list")) {
+        _live.erase(at);
     }
+    ++_liveEdits;
+}
+
+template <class Visit>
+void Scene::VisitLive(Visit&& visit) {
+    const uint64_t end = _nextOrder;
+    uint64_t edits = _liveEdits;
+    size_t i = 0;
+    while (i < _live.size() && _live[i]->_order < end) {
+        Component& c = *_live[i];
+        const uint64_t order = c._order;
+        visit(c);
+        if (edits == _liveEdits) {
+            ++i;
+            continue;
+        }
+        // A handler enabled or disabled something: go on after the one just visited.
+        edits = _liveEdits;
+        i = static_cast<size_t>(
+            std::upper_bound(_live.begin(), _live.end(), order,
+                             [](uint64_t o, const Component* other) { return o < other->_order; }) -
+            _live.begin());
+    }
+}
+
+void Scene::StartPending() {
+    if (!_startDue) return;
+    _startDue = false;
+    VisitLive([](Component& c) {
+        if (!c._started && c.IsActiveAndEnabled()) {
+            c._started = true;
+            c.Start();
+        }
+    });
 }
 
 void Scene::FixedUpdateAll() {
-    const size_t count = _components.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = _components[i];
-        if (c && c->_started && c->IsActiveAndEnabled()) c->FixedUpdate();
-    }
+    VisitLive([](Component& c) {
+        if (c._started && c.IsActiveAndEnabled()) c.FixedUpdate();
+    });
 }
 
 void Scene::UpdateAll() {
-    const size_t count = _components.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = _components[i];
-        if (c && c->_started && c->IsActiveAndEnabled()) c->Update();
-    }
+    VisitLive([](Component& c) {
+        if (c._started && c.IsActiveAndEnabled()) c.Update();
+    });
 }
 
 void Scene::FlushDestroyed() {

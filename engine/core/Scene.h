@@ -39,7 +39,9 @@ class Scene {
     void BeginPlay();
     bool Playing() const { return _playing; }
 
-    // Lifecycle passes, called by the FrameLoop in its fixed order.
+    // Lifecycle passes, called by the FrameLoop in its fixed order. Each visits, in creation order,
+    // the components awake, enabled and active in hierarchy (idle pooled objects cost nothing), as
+    // they are when the pass reaches them; components made during a pass wait for the next one.
     void StartPending();
     void FixedUpdateAll();
     void UpdateAll();
@@ -95,6 +97,9 @@ class Scene {
     void DestroyRecursive(SceneObject& object);
     void WakeFrom(size_t first);
     void NotifyDeactivated(Component& component);
+    void SetLive(Component& component, bool live);
+    template <class Visit>
+    void VisitLive(Visit&& visit);
 
     Time _time;
     Random _random;
@@ -103,6 +108,12 @@ class Scene {
     std::vector<std::unique_ptr<SceneObject>> _objects;
     std::vector<Component*> _components;  // creation order; destroyed ones stay until flushed
     std::vector<Component*> _pendingWake;
+    // The components with OnEnable sent and no OnDisable since, by _order. _liveEdits counts changes,
+    // so a pass notices when a handler edited the list under it.
+    std::vector<Component*> _live;
+    uint64_t _liveEdits = 0;
+    uint64_t _nextOrder = 0;
+    bool _startDue = false;  // a live component may still wait for its Start
     std::unordered_map<std::type_index, void*> _services;
     std::vector<std::unique_ptr<SceneObject>> _graveyard;  // kept for its capacity between flushes
     std::vector<ComponentListener*> _listeners;

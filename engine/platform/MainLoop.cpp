@@ -24,6 +24,10 @@ float FramePacer::FrameSeconds(double measured) {
     return static_cast<float>(std::clamp(measured, 0.0, MAX_FRAME_SECONDS));
 }
 
+float FramePacer::FrameSeconds(double measured, FrameClock clock) {
+    return clock == FrameClock::Fixed ? HEADLESS_FRAME_SECONDS : FrameSeconds(measured);
+}
+
 int RunHeadless(FrameLoop& loop, Application& app, int frames, const LoopHooks& hooks) {
     int run = 0;
     while ((frames < 0 || run < frames) && !app.QuitRequested()) {
@@ -36,7 +40,7 @@ int RunHeadless(FrameLoop& loop, Application& app, int frames, const LoopHooks& 
 }
 
 int RunWindowed(FrameLoop& loop, Window& window, EventPump& pump, Application& app, const LoopHooks& hooks,
-                int maxFrames) {
+                int maxFrames, FrameClock clock) {
     using Clock = std::chrono::steady_clock;
     constexpr auto PAUSED_POLL = std::chrono::milliseconds(50);
     int run = 0;
@@ -55,7 +59,7 @@ int RunWindowed(FrameLoop& loop, Window& window, EventPump& pump, Application& a
         Clock::time_point start = Clock::now();
         ++run;
         if (hooks.beforeFrame) hooks.beforeFrame(run);
-        loop.RunFrame(FramePacer::FrameSeconds(measured));
+        loop.RunFrame(FramePacer::FrameSeconds(measured, clock));
         if (hooks.afterFrame) hooks.afterFrame(run);
         window.Swap();
         double busy = std::chrono::duration<double>(Clock::now() - start).count();

@@ -16,6 +16,12 @@ struct LoopHooks {
     std::function<void(int frame)> afterFrame;   // after the frame, before the window swaps (screenshots)
 };
 
+// What a windowed frame stands for in game time.
+enum class FrameClock {
+    Measured,  // its measured duration, capped: the game keeps pace with the wall clock
+    Fixed,     // exactly HEADLESS_FRAME_SECONDS, as headless: the same seed and input give the same run
+};
+
 // Frame pacing for the windowed loop: measured frame durations, capped, and how long to wait to hold
 // the target frame rate. Pure arithmetic, so it is tested without a clock.
 class FramePacer {
@@ -30,6 +36,7 @@ class FramePacer {
     double TargetSeconds() const { return _target; }
     // What a frame that measured `measured` seconds stands for in game time.
     static float FrameSeconds(double measured);
+    static float FrameSeconds(double measured, FrameClock clock);
     // How long to sleep after `busy` seconds of work so the frame lasts TargetSeconds().
     double SleepSeconds(double busy) const { return busy < _target ? _target - busy : 0.0; }
 
@@ -43,11 +50,12 @@ int RunHeadless(FrameLoop& loop, Application& app, int frames, const LoopHooks& 
 inline constexpr float HEADLESS_FRAME_SECONDS = 1.0f / 60.0f;
 
 // Runs frames on the window until the application asks to quit (or maxFrames, when >= 0), each
-// standing for its measured duration (capped), paced to Application::TargetFrameRate and vertical
-// sync, swapping after each frame. While the application is paused (background, focus lost) no
-// frame runs: events are still polled and the clock restarts on resume, so no huge frame follows.
-// Returns the frames run.
+// standing for what clock says, paced to Application::TargetFrameRate and vertical sync, swapping
+// after each frame (a fixed clock still paces: a fast machine shows the run at its real speed, a slow
+// one in slow motion, never a different run). While the application is paused (background, focus
+// lost) no frame runs: events are still polled and the clock restarts on resume, so no huge frame
+// follows. Returns the frames run.
 int RunWindowed(FrameLoop& loop, Window& window, EventPump& pump, Application& app,
-                const LoopHooks& hooks = {}, int maxFrames = -1);
+                const LoopHooks& hooks = {}, int maxFrames = -1, FrameClock clock = FrameClock::Measured);
 
 }  // namespace engine

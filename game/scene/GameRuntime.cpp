@@ -199,8 +199,9 @@ int GameRuntime::Run(int maxFrames, const std::function<void(int frame)>& before
     engine::LoopHooks hooks;
     hooks.beforeFrame = beforeFrame;
     hooks.afterFrame = afterFrame;
-    const int ran = engine::RunWindowed(_engine->Loop(), *_engine->GetWindow(), *_engine->Pump(),
-                                        _engine->App(), hooks, maxFrames);
+    const int ran = engine::RunWindowed(
+        _engine->Loop(), *_engine->GetWindow(), *_engine->Pump(), _engine->App(), hooks, maxFrames,
+        _options.fixedClock ? engine::FrameClock::Fixed : engine::FrameClock::Measured);
     _prefs->Flush();  // a quit (the window closed, the system ending the app): the saves first
     return ran;
 }

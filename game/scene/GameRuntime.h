@@ -76,6 +76,9 @@ struct GameRuntimeOptions {
     // Windowed: the window's size in points; 0 keeps the window's default.
     int windowWidth = 0;
     int windowHeight = 0;
+    // Windowed: every frame stands for exactly FRAME_SECONDS instead of its measured time, so the
+    // window plays the very run headless plays for the same seed and input.
+    bool fixedClock = false;
 };
 
 class GameRuntime {

@@ -56,6 +56,8 @@ bool SplitDispatcher::needsCollision(const btCollisionObject* body0, const btCol
 
 WorldImpl::WorldImpl(PhysicsWorld& service, Scene& ownerScene) : owner(service), scene(ownerScene) {
     world.setGravity(ToBt(gravity));
+    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
     // Only bodies that moved need fresh bounds; statics we wake by hand when they move.
     world.setForceUpdateAllAabbs(false);
     world.getPairCache()->setOverlapFilterCallback(&filter);

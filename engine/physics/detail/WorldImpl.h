@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/physics/detail/PhysicsBody.h"
+#include "engine/physics/detail/SphereBoxOverlap.h"
 #include "engine/physics/detail/TriggerPairs.h"
 
 namespace engine {
@@ -49,6 +50,10 @@ struct WorldImpl {
     PhysicsWorld& owner;
     Scene& scene;
     btDefaultCollisionConfiguration configuration;
+    SphereBoxOverlapCreateFunc sphereBox{
+        configuration.getCollisionAlgorithmCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE)};
+    SphereBoxOverlapCreateFunc boxSphere{
+        configuration.getCollisionAlgorithmCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE)};
     SplitDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

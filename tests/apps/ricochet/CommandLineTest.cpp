@@ -74,6 +74,29 @@ TEST(CommandLine, RejectsBadInputWithOneLineNamingTheFlag) {
     }
 }
 
+// A window keeps pace with the wall clock unless it is there to replay a run: a seeded autoplay, or
+// when asked.
+TEST(CommandLine, TheWindowRunsTheFixedClockForASeededAutoplayOrWhenAsked) {
+    struct Case {
+        std::vector<std::string> args;
+        bool fixed;
+    };
+    const Case cases[] = {
+        {{}, false},
+        {{"--autoplay"}, false},
+        {{"--seed", "3"}, false},
+        {{"--seed", "3", "--autoplay"}, true},
+        {{"--autoplay", "--seed", "1"}, true},  // the default seed, given: still a replay
+        {{"--fixed-clock"}, true},
+        {{"--fixed-clock", "--autoplay"}, true},
+    };
+    for (const Case& c : cases) {
+        auto parsed = ParseCommandLine(c.args);
+        ASSERT_TRUE(parsed.options) << parsed.error;
+        EXPECT_EQ(app::FixedFrameClock(*parsed.options), c.fixed) << ::testing::PrintToString(c.args);
+    }
+}
+
 TEST(CommandLine, TuneHandsTheRestToTheTool) {
     auto parsed = ParseCommandLine({"tune", "distribution", "--levels", "3"});
     ASSERT_TRUE(parsed.options);
@@ -83,9 +106,9 @@ TEST(CommandLine, TuneHandsTheRestToTheTool) {
 
 TEST(CommandLine, HelpListsEveryFlag) {
     std::string help = app::HelpText();
-    for (const char* flag :
-         {"--help", "--headless", "--seed", "--frames", "--autoplay", "--miss-rate", "--trace", "--prefs",
-          "--scene", "--screenshot", "--window", "--offline", "--debug", "--pause-every"})
+    for (const char* flag : {"--help", "--headless", "--seed", "--frames", "--autoplay", "--fixed-clock",
+                             "--miss-rate", "--trace", "--prefs", "--scene", "--screenshot", "--window",
+                             "--offline", "--debug", "--pause-every"})
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
 }
 

@@ -54,13 +54,21 @@ int WhitePixels(const Picture& picture, int x0, int y0, int x1, int y1) {
     return n;
 }
 
-TEST(WindowedSession, ShowsTheRoadAndTheScoreInARealWindow) {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
-        GTEST_SKIP() << "no display (run under xvfb-run -a -s \"-screen 0 540x960x24\")";
-    const std::string stem =
-        (std::filesystem::temp_directory_path() / ("ricochet_windowed_" + std::to_string(::getpid())))
-            .string();
+class WindowedSession : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display)
+            GTEST_SKIP() << "no display (run under xvfb-run -a -s \"-screen 0 540x960x24\")";
+    }
+    // Where this test's files go: the temporary folder, named after the test and this process.
+    static std::string Stem(const std::string& what) {
+        return (std::filesystem::temp_directory_path() / (what + "_" + std::to_string(::getpid()))).string();
+    }
+};
+
+TEST_F(WindowedSession, ShowsTheRoadAndTheScoreInARealWindow) {
+    const std::string stem = Stem("ricochet_windowed");
     const std::string shot = stem + ".png", prefs = stem + "_prefs.json";
     // The frame: well into the first run, the ball on its way with a score to show.
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 '" RICOCHET_EXE
@@ -89,12 +97,44 @@ TEST(WindowedSession, ShowsTheRoadAndTheScoreInARealWindow) {
     std::filesystem::remove(stem + ".log");
 }
 
+// The lines of a trace a window and a headless run must share: everything but the platform's report
+// of the devices it opened before the first frame (renderer, vertical sync, sound output), which
+// only a window has.
+std::vector<std::string> GameLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("{\"frame\":0,\"event\":\"log\"", 0) != 0) lines.push_back(line);
+    return lines;
+}
+
+// A seeded autoplay in a window is the very run headless plays: the window's frame clock is fixed, so
+// slow frames under a loaded display move nothing.
+TEST_F(WindowedSession, ASeededAutoplayReplaysTheHeadlessRunEventForEvent) {
+    const std::string stem = Stem("ricochet_replay");
+    // Long enough for several passes, a combo and a fall under measured frames.
+    const std::string run = "' --autoplay --seed 3 --frames 900 ";
+    auto play = [&](const std::string& mode, const std::string& name) {
+        const std::string command = "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 '" RICOCHET_EXE + run +
+                                    mode + " --trace '" + stem + name + ".jsonl' --prefs '" + stem + name +
+                                    "_prefs.json' > '" + stem + name + ".log' 2>&1";
+        return std::system(command.c_str());
+    };
+    ASSERT_EQ(play("", "_window"), 0) << "see " << stem << "_window.log";
+    ASSERT_EQ(play("--headless", "_headless"), 0) << "see " << stem << "_headless.log";
+    const std::vector<std::string> window = GameLines(stem + "_window.jsonl");
+    const std::vector<std::string> headless = GameLines(stem + "_headless.jsonl");
+    ASSERT_GT(headless.size(), 100u);
+    ASSERT_EQ(window.size(), headless.size());
+    for (size_t i = 0; i < window.size(); ++i) ASSERT_EQ(window[i], headless[i]) << "line " << i;
+    for (const char* name : {"_window", "_headless"})
+        for (const char* suffix : {".jsonl", "_prefs.json", ".log"})
+            std::filesystem::remove(stem + name + suffix);
+}
+
 // Windowed as headless, a save path the game cannot use (a FIFO here) neither stops nor hangs it:
 // it plays, says why once on stderr, and leaves the FIFO as it was.
-TEST(WindowedSession, PlaysOnWhenItCannotSaveAndSaysWhyOnceOnStderr) {
-    const char* display = std::getenv("DISPLAY");
-    ASSERT_TRUE(display && *display)
-        << "no display: run under xvfb-run -a -s \"-screen 0 540x960x24\" (scripts/test.sh starts one)";
+TEST_F(WindowedSession, PlaysOnWhenItCannotSaveAndSaysWhyOnceOnStderr) {
     const std::string stem =
         (std::filesystem::temp_directory_path() / ("ricochet_windowed_fifo_" + std::to_string(::getpid())))
             .string();

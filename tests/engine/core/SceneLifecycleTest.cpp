@@ -179,6 +179,43 @@ TEST_F(LifecycleTest, AComponentMadeInUpdateWakesAtOnceAndStartsNextFrame) {
     EXPECT_EQ(Take(), (Events{"N.Start", "M.FixedUpdate", "N.FixedUpdate", "M.Update", "N.Update"}));
 }
 
+// The passes skip what is switched off, yet see every switch a handler makes before the pass reaches
+// the component: switched on ahead of the pass it runs now, behind it next frame; switched off, never.
+TEST_F(LifecycleTest, AnUpdateThatSwitchesOthersIsSeenByTheSamePass) {
+    Make("A");
+    Recorder& b = Make("B");
+    Recorder& c = Make("C");
+    Recorder& d = Make("D");
+    Recorder& e = Make("E");
+    Recorder& idle = Make("idle");
+    idle.Object().SetActive(false);  // an idle pooled object: asleep from the start
+    scene.BeginPlay();
+    Frame();
+    d.Object().SetActive(false);
+    Take();
+    c.onUpdate = [&] {
+        d.Object().SetActive(true);
+        e.Object().SetActive(false);
+        b.Object().SetActive(false);
+    };
+    d.onUpdate = [&] { b.Object().SetActive(true); };
+    Frame();
+    EXPECT_EQ(Take(), (Events{"A.FixedUpdate", "B.FixedUpdate", "C.FixedUpdate", "E.FixedUpdate", "A.Update",
+                              "B.Update", "C.Update", "D.OnEnable", "E.OnDisable", "B.OnDisable", "D.Update",
+                              "B.OnEnable"}));
+    c.onUpdate = nullptr;
+    d.onUpdate = [&] { d.Object().SetActive(false); };  // switching itself off mid-pass
+    Frame();
+    EXPECT_EQ(Take(), (Events{"A.FixedUpdate", "B.FixedUpdate", "C.FixedUpdate", "D.FixedUpdate", "A.Update",
+                              "B.Update", "C.Update", "D.Update", "D.OnDisable"}));
+    e.Object().SetActive(true);
+    idle.Object().SetActive(true);
+    Frame();
+    EXPECT_EQ(Take(), (Events{"E.OnEnable", "idle.OnEnable", "idle.Start", "A.FixedUpdate", "B.FixedUpdate",
+                              "C.FixedUpdate", "E.FixedUpdate", "idle.FixedUpdate", "A.Update", "B.Update",
+                              "C.Update", "E.Update", "idle.Update"}));
+}
+
 TEST_F(LifecycleTest, DestroySendsDisableAndDestroyNowAndFreesAtTheEndOfTheFrame) {
     Recorder& killer = Make("K");
     Recorder& p = Make("P");

@@ -57,6 +57,12 @@ TEST(MainLoopTest, PacerHoldsTheTargetAndCapsStalls) {
     EXPECT_FLOAT_EQ(FramePacer::FrameSeconds(0.016), 0.016f);
     EXPECT_FLOAT_EQ(FramePacer::FrameSeconds(3.0), 0.1f);
     EXPECT_FLOAT_EQ(FramePacer::FrameSeconds(-1.0), 0.0f);
+    // A fixed clock ignores what the frame measured: hitches and fast frames alike stand for 1/60 s.
+    for (double measured : {0.0, 0.004, 0.016, 0.05, 3.0}) {
+        EXPECT_EQ(FramePacer::FrameSeconds(measured, FrameClock::Fixed), HEADLESS_FRAME_SECONDS) << measured;
+        EXPECT_EQ(FramePacer::FrameSeconds(measured, FrameClock::Measured),
+                  FramePacer::FrameSeconds(measured));
+    }
 }
 
 TEST(EngineRuntimeTest, HeadlessRuntimeOwnsTheServicesAndFeedsInjectedInput) {
