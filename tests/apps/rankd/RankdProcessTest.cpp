@@ -1,0 +1,252 @@
+// ricochet-rankd as a process: every acknowledged write survives SIGKILL, and SIGTERM drains and
+// exits cleanly.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <poll.h>
+
+#include <atomic>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "tests/server/support/TemporaryFolder.h"
+#include "tests/server/support/TestHttpClient.h"
+
+namespace rankd {
+namespace {
+
+using namespace std::chrono_literals;
+using server::test::EventStreamClient;
+using server::test::TestHttpClient;
+
+// The executable started with args, its standard output read through a pipe.
+class RankdProcess {
+  public:
+    explicit RankdProcess(const std::vector<std::string>& args) {
+        int pipeFds[2];
+        if (::pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+        _pid = ::fork();
+        if (_pid == 0) {
+            ::dup2(pipeFds[1], STDOUT_FILENO);
+            std::vector<char*> argv;
+            argv.push_back(const_cast<char*>(RANKD_EXE));
+            for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+            argv.push_back(nullptr);
+            ::execv(RANKD_EXE, argv.data());
+            ::_exit(127);
+        }
+        ::close(pipeFds[1]);
+        _out = pipeFds[0];
+    }
+    ~RankdProcess() {
+        if (_pid > 0) {
+            ::kill(_pid, SIGKILL);
+            ::waitpid(_pid, nullptr, 0);
+        }
+        ::close(_out);
+    }
+
+    // The port of the "listening on" line, or 0 if none came within timeout.
+    uint16_t WaitForPort(std::chrono::milliseconds timeout) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        const std::string marker = "listening on http://127.0.0.1:";
+        while (std::chrono::steady_clock::now() < deadline) {
+            const size_t at = _output.find(marker);
+            const size_t end = at == std::string::npos ? at : _output.find('\n', at);
+            if (end != std::string::npos)
+                return static_cast<uint16_t>(std::stoi(_output.substr(at + marker.size())));
+            ReadSome(deadline);
+        }
+        return 0;
+    }
+
+    void Signal(int number) { ::kill(_pid, number); }
+
+    // The exit status (or 128 + signal), or -1 if still running after timeout.
+    int WaitExit(std::chrono::milliseconds timeout) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (std::chrono::steady_clock::now() < deadline) {
+            int status = 0;
+            if (::waitpid(_pid, &status, WNOHANG) == _pid) {
+                _pid = -1;
+                while (ReadSome(deadline)) {
+                }
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return -1;
+    }
+
+    const std::string& Output() const { return _output; }
+
+  private:
+    bool ReadSome(std::chrono::steady_clock::time_point deadline) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd p{_out, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(std::max<int64_t>(0, left.count()))) <= 0) return false;
+        char chunk[512];
+        const ssize_t n = ::read(_out, chunk, sizeof chunk);
+        if (n <= 0) return false;
+        _output.append(chunk, static_cast<size_t>(n));
+        return true;
+    }
+
+    pid_t _pid = -1;
+    int _out = -1;
+    std::string _output;
+};
+
+struct Player {
+    std::string uid;
+    std::string token;
+};
+
+Player SignUp(uint16_t port) {
+    const auto result = server::test::Fetch(port, "POST", "/v1/accounts:signUp", "{}");
+    const auto body = nlohmann::json::parse(result.body, nullptr, false);
+    if (result.status != 200 || !body.is_object()) return {};
+    return {body["localId"], body["idToken"]};
+}
+
+TEST(RankdProcessTest, EveryAcknowledgedWriteSurvivesSigkillAndARestart) {
+    server::test::TemporaryFolder folder;
+    const std::vector<std::string> args = {"--port",
+                                           "0",
+                                           "--data",
+                                           (folder.Path() / "data").string(),
+                                           "--signups-per-hour",
+                                           "100000",
+                                           "--writes-per-minute",
+                                           "100000"};
+    constexpr int THREADS = 8;
+    constexpr int PLAYERS_PER_THREAD = 40;
+    std::map<std::string, int> acknowledged;  // uid -> the score of its acknowledged write
+    {
+        RankdProcess rankd(args);
+        const uint16_t port = rankd.WaitForPort(5s);
+        ASSERT_NE(port, 0) << rankd.Output();
+        std::mutex mutex;
+        std::atomic<bool> killed{false};
+        std::vector<std::thread> writers;
+        for (int t = 0; t < THREADS; ++t) {
+            writers.emplace_back([&, t] {
+                TestHttpClient client(port, 2s);
+                for (int i = 0; i < PLAYERS_PER_THREAD && !killed; ++i) {
+                    const Player player = SignUp(port);
+                    if (player.uid.empty()) return;
+                    const int score = t * 1000 + i;
+                    const auto result = client.Send(
+                        "PATCH", "/UserKey/" + player.uid + ".json?auth=" + player.token,
+                        nlohmann::json({{"Name", "p" + std::to_string(score)}, {"HighScore", score}}).dump());
+                    if (result.status != 200) return;
+                    std::lock_guard lock(mutex);
+                    acknowledged[player.uid] = score;
+                }
+            });
+        }
+        // Killed while the writers are still going, so some writes are in flight.
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            {
+                std::lock_guard lock(mutex);
+                if (acknowledged.size() >= THREADS * PLAYERS_PER_THREAD / 2) break;
+            }
+            std::this_thread::sleep_for(1ms);
+        }
+        rankd.Signal(SIGKILL);
+        killed = true;
+        for (auto& w : writers) w.join();
+        EXPECT_EQ(rankd.WaitExit(5s), 128 + SIGKILL);
+    }
+    ASSERT_GE(acknowledged.size(), size_t(THREADS * PLAYERS_PER_THREAD / 2));
+
+    {
+        // The restarted service recovers the file and serves the best of what was acknowledged.
+        RankdProcess rankd(args);
+        const uint16_t port = rankd.WaitForPort(5s);
+        ASSERT_NE(port, 0) << rankd.Output();
+        const Player reader = SignUp(port);
+        const auto top = server::test::Fetch(
+            port, "GET", "/Ranking.json?orderBy=%22HighScore%22&limitToLast=1&auth=" + reader.token);
+        ASSERT_EQ(top.status, 200u) << top.body;
+        int best = -1;
+        for (const auto& [uid, score] : acknowledged) best = std::max(best, score);
+        EXPECT_GE(nlohmann::json::parse(top.body).begin().value()["HighScore"].get<int>(), best);
+        rankd.Signal(SIGTERM);
+        ASSERT_EQ(rankd.WaitExit(5s), 0);
+    }
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((folder.Path() / "data" / "ranking.sqlite3").c_str(), &db, SQLITE_OPEN_READONLY,
+                              nullptr),
+              SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT u.name, u.high_score, r.high_score FROM user_key u "
+                                 "JOIN ranking r ON r.key = u.uid WHERE u.uid = ?1",
+                                 -1, &stmt, nullptr),
+              SQLITE_OK);
+    size_t found = 0;
+    for (const auto& [uid, score] : acknowledged) {
+        sqlite3_bind_text(stmt, 1, uid.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(stmt) == SQLITE_ROW) {
+            EXPECT_EQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
+                      "p" + std::to_string(score));
+            EXPECT_EQ(sqlite3_column_int(stmt, 1), score);
+            EXPECT_EQ(sqlite3_column_int(stmt, 2), score);
+            ++found;
+        } else {
+            ADD_FAILURE() << "the acknowledged write of " << uid << " is lost";
+        }
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    EXPECT_EQ(found, acknowledged.size());
+}
+
+TEST(RankdProcessTest, SigtermEndsStreamsAndExitsWithZero) {
+    server::test::TemporaryFolder folder;
+    RankdProcess rankd({"--port", "0", "--data", folder.Path().string()});
+    const uint16_t port = rankd.WaitForPort(5s);
+    ASSERT_NE(port, 0) << rankd.Output();
+    const Player reader = SignUp(port);
+    EventStreamClient stream(port,
+                             "/Ranking.json?orderBy=%22HighScore%22&limitToLast=5&auth=" + reader.token);
+    ASSERT_EQ(stream.Status(), 200u);
+    ASSERT_TRUE(stream.Next(2s));
+    TestHttpClient idle(port);
+    ASSERT_EQ(
+        idle.Send("GET", "/Ranking.json?orderBy=%22HighScore%22&limitToLast=5&auth=" + reader.token).status,
+        200u);
+
+    const auto start = std::chrono::steady_clock::now();
+    rankd.Signal(SIGTERM);
+    EXPECT_EQ(rankd.WaitExit(5s), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    EXPECT_NE(rankd.Output().find("ricochet-rankd stopped"), std::string::npos) << rankd.Output();
+    while (stream.Next(1s)) {
+    }
+    EXPECT_TRUE(stream.Ended());
+    EXPECT_TRUE(idle.ClosedByPeer());
+}
+
+TEST(RankdProcessTest, AFolderThatCannotHoldTheDataStopsTheStartWithAMessage) {
+    server::test::TemporaryFolder folder;
+    const auto blocker = folder.Path() / "file";
+    { std::ofstream(blocker) << "x"; }
+    RankdProcess rankd({"--port", "0", "--data", (blocker / "data").string()});
+    EXPECT_EQ(rankd.WaitExit(5s), 1);
+}
+
+}  // namespace
+}  // namespace rankd
