@@ -9,13 +9,16 @@
 //     moment instead (a tile or more off);
 //   - once the result screen shows (and it has looked at it a moment) presses ReviveWithCoin when
 //     shown, else ReviveWithRewardVideo when shown, else replay;
-//   - after a revive presses continue when it shows and the road has risen again.
+//   - after a revive presses continue when it shows and the road has risen again;
+//   - at the first result screen of the session, before choosing, visits the ranking board
+//     (RankingBoardVisit): opens it, sends the best score under its name and closes it again.
 // Its random draws come from its own source, so the game's one random sequence stays the game's.
 // Needs the scene's UiSystem (GameRuntime makes one). Main thread only; the game scene, input and
 // loop outlive it.
 #include <glm/vec2.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <random>
 
@@ -31,6 +34,7 @@ class UiSystem;
 namespace game {
 
 class GameScene;
+class RankingBoardVisit;
 
 class AutoplayBot {
   public:
@@ -43,6 +47,7 @@ class AutoplayBot {
 
     AutoplayBot(game::GameScene& game, engine::Input& input, engine::FrameLoop& loop, uint64_t seed,
                 double missRate);
+    ~AutoplayBot();
 
     // Call before each frame runs (its injected presses become that frame's input).
     void BeforeFrame();
@@ -59,6 +64,8 @@ class AutoplayBot {
     int AdRevives() const { return _adRevives; }
     int Replays() const { return _replays; }
     int Continues() const { return _continues; }
+    // The session's visit to the ranking board.
+    const RankingBoardVisit& BoardVisit() const { return *_boardVisit; }
 
   private:
     void OnStart();
@@ -90,6 +97,7 @@ class AutoplayBot {
     int _phaseFrames = 0;  // frames looked at in this phase
     int _lookFrames = 0;   // frames the result screen has been shown
 
+    std::unique_ptr<RankingBoardVisit> _boardVisit;
     int _taps = 0;
     int _wrongTaps = 0;
     int _starts = 0;
