@@ -67,6 +67,7 @@ bool LocalRanking::Start(const RankingFiles& files, game::RankingControllerConfi
     auto service = std::make_unique<server::RankingService>(options);
     if (!service->Start(&error)) return false;
     _service = std::move(service);
+    _dataFolder = options.dataDir;
     ranking.databaseUrl = _service->BaseUrl();
     ranking.authUrl.clear();  // the service signs its players in itself
     return true;

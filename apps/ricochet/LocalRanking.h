@@ -47,10 +47,12 @@ class LocalRanking {
 
     bool Running() const { return _service != nullptr; }
     std::string BaseUrl() const;
+    const std::filesystem::path& DataFolder() const { return _dataFolder; }  // empty when not running
 
   private:
     std::unique_ptr<server::RankingService> _service;
     std::filesystem::path _temporary;
+    std::filesystem::path _dataFolder;
 };
 
 }  // namespace app

@@ -324,6 +324,20 @@ PlayAreaConfig ReadPlayArea(ConfigReader r) {
     return p;
 }
 
+// 127.a.b.c written as an address, not a name that merely starts that way.
+bool IsLoopbackV4(const std::string& host) {
+    if (host.rfind("127.", 0) != 0) return false;
+    int dots = 0;
+    for (char c : host) {
+        if (c == '.') {
+            ++dots;
+        } else if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    return dots == 3;
+}
+
 // A service's base URL: empty, or http(s):// with a host and nothing after the path. Tokens travel
 // in its queries, so plain http is taken only on this machine's loopback.
 void CheckServiceUrl(ConfigReader& r, const std::string& key, const std::string& url) {
@@ -339,8 +353,7 @@ void CheckServiceUrl(ConfigReader& r, const std::string& key, const std::string&
     const std::string host = rest.substr(0, rest.find_first_of(":/"));
     if (host.empty() && rest.rfind("[", 0) != 0) r.Fail(key, "must name a host");
     if (http) {
-        const bool loopback =
-            host == "localhost" || host.rfind("127.", 0) == 0 || rest.rfind("[::1]", 0) == 0;
+        const bool loopback = host == "localhost" || IsLoopbackV4(host) || rest.rfind("[::1]", 0) == 0;
         if (!loopback)
             r.Fail(key,
                    "must use https:// for a host other than this machine (tokens travel in its requests)");

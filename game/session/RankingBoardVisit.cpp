@@ -65,8 +65,12 @@ bool RankingBoardVisit::BeforeFrame() {
             _step = Step::Answer;
             return true;
         case Step::Answer:
-            // The write (and a token renewal before it) answered before the frame the send looks at.
-            Settle(NETWORK_PATIENCE);
+            // The write answered before the frame the send looks at; nothing drained here, so the
+            // frame takes the answer (and a list that came with it) in the order the game would.
+            // The token is fresh: the reads of the steps before renewed it if it had to be.
+            if (!WaitFor([this] { return _network->transport->RequestsInFlight() == 0; }, NETWORK_PATIENCE,
+                         /*drain=*/false))
+                engine::Log::Info("AutoplayBot: the ranking service did not answer the send in time");
             _step = Step::Rows;
             return true;
         case Step::Rows:
@@ -93,10 +97,11 @@ void RankingBoardVisit::Settle(std::chrono::milliseconds patience) {
             patience);
 }
 
-bool RankingBoardVisit::WaitFor(const std::function<bool()>& done, std::chrono::milliseconds patience) {
+bool RankingBoardVisit::WaitFor(const std::function<bool()>& done, std::chrono::milliseconds patience,
+                                bool drain) {
     const Clock::time_point until = Clock::now() + patience;
     for (;;) {
-        _mainThread->Drain();
+        if (drain) _mainThread->Drain();
         if (done()) return true;
         if (Clock::now() > until) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

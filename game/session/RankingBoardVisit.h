@@ -54,7 +54,9 @@ class RankingBoardVisit {
     // Drains the main-thread queue until the network has answered every request and the answers are
     // handled, or the patience runs out.
     void Settle(std::chrono::milliseconds patience);
-    bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds patience);
+    // Polls done until it holds or the patience runs out, draining the main-thread queue between
+    // polls unless told not to.
+    bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds patience, bool drain = true);
     bool OwnRowShown() const;
     bool Press(const engine::Component* element);
 

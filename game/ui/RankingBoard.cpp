@@ -28,7 +28,6 @@ using engine::SceneObject;
 using engine::TextAlignment;
 
 constexpr glm::vec2 TOP{0.5f, 0.0f};
-constexpr glm::vec2 CENTER{0.5f, 0.5f};
 constexpr glm::vec2 BOTTOM{0.5f, 1.0f};
 
 // Across the parent between two insets, `height` tall, its centre line `center` from the top.
@@ -39,6 +38,17 @@ RectLayout Band(float left, float right, float center, float height) {
     l.pivot = {0.0f, 0.5f};
     l.anchoredPosition = {left, center};
     l.sizeDelta = {-(left + right), height};
+    return l;
+}
+
+// The full height of the parent, `width` wide at its left edge.
+RectLayout LeftColumn(float width) {
+    RectLayout l;
+    l.anchorMin = {0.0f, 0.0f};
+    l.anchorMax = {0.0f, 1.0f};
+    l.pivot = {0.0f, 0.5f};
+    l.anchoredPosition = {0.0f, 0.0f};
+    l.sizeDelta = {width, 0.0f};
     return l;
 }
 
@@ -95,9 +105,8 @@ void BuildRow(SceneObject& row, const RankingBoardLayout& l) {
     background.SetRaycastTarget(false);  // a drag on a row scrolls the list
     auto& entry = row.AddComponent<RankingRow>();
     entry.background = &background;
-    entry.numberLabel = &Plain(scene, "Number", row, Column(0.0f, -l.numberWidth), "", l.rowFontSize, true,
+    entry.numberLabel = &Plain(scene, "Number", row, LeftColumn(l.numberWidth), "", l.rowFontSize, true,
                                l.inkColor, TextAlignment::MiddleCenter);
-    // Column(left, -width) from the right edge would be awkward: the score keeps a fixed width at the right.
     RectLayout scoreRect =
         RectLayout::Fixed({1.0f, 0.5f}, {-l.rowTextInset, 0.0f}, {l.scoreWidth, l.rowHeight}, {1.0f, 0.5f});
     entry.scoreLabel = &Plain(scene, "Score", row, scoreRect, "", l.rowFontSize, true, l.inkColor,
@@ -150,7 +159,7 @@ RankingBoard BuildRankingBoard(engine::Scene& scene, int nameCharacterLimit, con
     // The veil catches every press that misses the panel: nothing beneath the board is touched.
     Element(scene, "RankingVeil", canvas, RectLayout::Stretch()).AddComponent<engine::Image>(l.veilColor);
     SceneObject& panel =
-        Element(scene, "RankingPanel", canvas, RectLayout::Fixed(CENTER, {0.0f, 0.0f}, l.panelSize));
+        Element(scene, "RankingPanel", canvas, RectLayout::Fixed(TOP, {0.0f, l.panelTop}, l.panelSize, TOP));
     panel.AddComponent<engine::Image>(l.panelColor, engine::ImageShape::Rectangle, l.panelCorner);
 
     Label(scene, l, "RankingTitle", panel,

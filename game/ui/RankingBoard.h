@@ -45,7 +45,7 @@ inline constexpr std::string_view NOT_FOUND = "RankingNotFound";
 // The board's look and placement; the defaults are the shipped look, in the game screens' palette.
 struct RankingBoardLayout {
     int sortOrder = 50;  // over every screen and the HUD
-    glm::vec4 veilColor{0.16f, 0.12f, 0.28f, 0.55f};
+    glm::vec4 veilColor{0.16f, 0.12f, 0.28f, 0.6f};
     glm::vec4 panelColor{0.22f, 0.17f, 0.37f, 0.97f};
     glm::vec4 textColor{1.0f, 1.0f, 1.0f, 1.0f};
     glm::vec4 accentColor{1.0f, 0.80f, 0.36f, 1.0f};
@@ -57,26 +57,28 @@ struct RankingBoardLayout {
     glm::vec4 closeColor{0.88f, 0.78f, 1.0f, 1.0f};  // lilac, as the ranking button
     glm::vec4 quietColor{1.0f, 1.0f, 1.0f, 0.72f};   // the not-found row's text
 
-    // The panel hangs from the screen's centre; positions inside it are from its top.
-    glm::vec2 panelSize{940.0f, 1460.0f};
+    // The panel hangs from the screen's top edge, as the result panel it covers does, so taller
+    // screens add room below it; positions inside it are from its top.
+    float panelTop = 170.0f;
+    glm::vec2 panelSize{940.0f, 1540.0f};
     float panelCorner = 56.0f;
     float inset = 40.0f;  // between the panel's sides and what it holds
     std::string title = "RANKING";
-    float titleCenter = 80.0f;
+    float titleCenter = 90.0f;
     float titleFontSize = 80.0f;
-    float bestCenter = 270.0f;  // the best score; "BEST" sits above it
+    float bestCenter = 290.0f;  // the best score; "BEST" sits above it
     float bestFontSize = 110.0f;
     float captionFontSize = 48.0f;
-    float entryCenter = 430.0f;  // the name field and the send button, side by side
+    float entryCenter = 460.0f;  // the name field and the send button, side by side
     float entryHeight = 130.0f;
     float sendWidth = 260.0f;
     float entryGap = 20.0f;
     float fieldFontSize = 56.0f;
     std::string placeholder = "YOUR NAME";
     float buttonFontSize = 60.0f;
-    float statusCenter = 545.0f;
+    float statusCenter = 580.0f;
     float statusFontSize = 44.0f;
-    float listTop = 600.0f;
+    float listTop = 640.0f;
     int visibleRows = 5;  // the list is as tall as this many rows; more scroll
     float rowHeight = 112.0f;
     float rowGap = 12.0f;
@@ -87,7 +89,7 @@ struct RankingBoardLayout {
     float scoreWidth = 220.0f;
     float rowTextInset = 28.0f;
     std::string notFoundText = "NO SCORES YET";
-    float closeFromBottom = 45.0f;  // the close button's bottom edge above the panel's
+    float closeFromBottom = 50.0f;  // the close button's bottom edge above the panel's
     glm::vec2 closeSize{760.0f, 130.0f};
 
     float ListHeight() const {
