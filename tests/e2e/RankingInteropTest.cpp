@@ -165,11 +165,12 @@ TEST_F(RankingInterop, ASignInOutlivesTheLaunchThatMadeIt) {
     EXPECT_EQ(Top(next), (std::map<std::string, int>{{"Kept", 25}})) << "one entry, the same player's";
 }
 
-// The board as the game builds it, against the same service.
-class BoardInterop : public ::testing::Test, public game::test::BoardHarness {
+// The board as the game builds it, against the same service. Bases go in reverse order: the board
+// (and the session it saves as it goes) before the service and its folder.
+class BoardInterop : public ::testing::Test, public LocalService, public game::test::BoardHarness {
   protected:
     BoardInterop() { Build(service.BaseUrl(), "", service.Folder() / "board-session.json"); }
-    LocalService service;
+    LocalService& service = *this;
 };
 
 TEST_F(BoardInterop, TheBoardKeepsItsRowsWhileTheServiceIsAwayAndFollowsTheListWhenItIsBack) {

@@ -129,9 +129,6 @@ class BoardHarness {
         return n;
     }
 
-    std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                   ("ranking-board-" + std::to_string(::getpid()) + "-" +
-                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
     engine::LogCapture log;
     // Made before the scene, so they outlive it: the board's copies are made from the templates.
     RankingNetwork network;

@@ -2,7 +2,8 @@
 // list makes, the status line, and what a send uploads, against a peer that answers like the service.
 #include <nlohmann/json.hpp>
 
-#include <regex>
+#include <unistd.h>
+
 #include <thread>
 
 #include "engine/ui/Mask.h"
@@ -20,16 +21,23 @@ const glm::vec4 WHITE = RankingRow::EVEN_COLOR;
 constexpr const char* FIVE = R"({"kC":{"HighScore":30,"Name":"Cleo"},"kA":{"HighScore":50,"Name":"Ada"},
     "kE":{"HighScore":10,"Name":"Eve"},"kB":{"HighScore":40,"Name":"Bo"},"kD":{"HighScore":20,"Name":"Dan"}})";
 
-class BoardFlow : public ::testing::Test, public BoardHarness {
-  protected:
-    BoardFlow() {
-        std::filesystem::create_directories(folder);
-        Build(peer.BaseUrl(), RankingPeer::API_KEY, folder / "session.json");
-    }
-    ~BoardFlow() override {
+// A folder of the test's own, removed once the board (which saves its session into it as it goes) is gone.
+struct SessionFolder {
+    SessionFolder() { std::filesystem::create_directories(path); }
+    ~SessionFolder() {
         std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
+        std::filesystem::remove_all(path, ec);
     }
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("ranking-board-" + std::to_string(::getpid()) + "-" +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+};
+
+// Bases go in reverse order: the board first, then its session folder.
+class BoardFlow : public ::testing::Test, public SessionFolder, public BoardHarness {
+  protected:
+    BoardFlow() { Build(peer.BaseUrl(), RankingPeer::API_KEY, SessionFile()); }
+    std::filesystem::path SessionFile() const { return SessionFolder::path / "session.json"; }
     void LaunchSignedIn() {
         Launch();
         ASSERT_TRUE(FramesUntil([&] { return SignedIn(); }));
@@ -78,7 +86,7 @@ TEST_F(BoardFlow, AKeptSessionMakesSendUsableFromTheStart) {
     Frames(1);
     // A second board, as at the next launch, with the session file the first one kept.
     BoardHarness next;
-    next.Build(peer.BaseUrl(), RankingPeer::API_KEY, folder / "session.json");
+    next.Build(peer.BaseUrl(), RankingPeer::API_KEY, SessionFile());
     next.Launch();
     EXPECT_TRUE(next.SignedIn());
     EXPECT_TRUE(next.board.sendScoreButton->Interactable());
