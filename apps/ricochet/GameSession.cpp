@@ -1,5 +1,7 @@
 #include "apps/ricochet/GameSession.h"
 
+#include <spdlog/sinks/stdout_sinks.h>
+#include <spdlog/spdlog.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -10,6 +12,7 @@
 #include <ostream>
 #include <string>
 
+#include "apps/ricochet/LocalRanking.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
@@ -58,6 +61,18 @@ game::GameRuntimeOptions RuntimeOptions(const Options& options, bool headless, g
     o.windowHeight = options.windowHeight;
     o.fixedClock = FixedFrameClock(options);
     return o;
+}
+
+// The ranking's files beside the saves and, when the scene file names no service, the game's own
+// service started and named in the scene's settings. Before the runtime is made: the board's client
+// is made with the scene. The service outlives the runtime (its owner declares it first).
+void StartRanking(game::GameRuntimeOptions& runtime, game::SceneConfig& config, LocalRanking& local) {
+    const RankingFiles files = RankingFilesFor(runtime.prefsFile, config.RankingController);
+    std::string problem;
+    if (!local.Start(files, config.RankingController, problem))
+        engine::Log::Warning("The local ranking service did not start ({0}); the ranking board stays closed",
+                             problem);
+    runtime.rankingSessionFile = files.sessionFile;
 }
 
 int RunTestPlayer(const Options& options, std::ostream& out, std::ostream& err) {
@@ -128,9 +143,17 @@ int RunHeadlessGame(const Options& options, std::ostream& out, std::ostream& err
     std::unique_ptr<game::JsonLinesTrace> trace;
     if (!OpenTrace(options, trace, err)) return EXIT_START_FAILED;
     LogCounts counts;
-    game::GameRuntime runtime(RuntimeOptions(options, /*headless=*/true, trace.get()), std::move(config));
+    // The local ranking service logs rarely, but never onto the summary's stdout.
+    spdlog::set_default_logger(std::make_shared<spdlog::logger>(
+        "ricochet-headless", std::make_shared<spdlog::sinks::stderr_sink_mt>()));
+    game::GameRuntimeOptions runtimeOptions = RuntimeOptions(options, /*headless=*/true, trace.get());
+    LocalRanking ranking;
+    StartRanking(runtimeOptions, config, ranking);
+    game::GameRuntime runtime(runtimeOptions, std::move(config));
     ReportSaveTrouble(runtime, err);
     if (trace) trace->SetScene(&runtime.GetScene());
+    if (options.offline)
+        runtime.Engine().App().SetReachabilityOverride(engine::NetworkReachability::NotReachable);
     std::string problem;
     if (!runtime.Start(problem)) {
         err << "ricochet: " << problem << "\n";
@@ -169,7 +192,10 @@ int RunWindowedGame(const Options& options, std::ostream& err) {
     if (!LoadConfig(options, config, err)) return EXIT_START_FAILED;
     std::unique_ptr<game::JsonLinesTrace> trace;
     if (!OpenTrace(options, trace, err)) return EXIT_START_FAILED;
-    game::GameRuntime runtime(RuntimeOptions(options, /*headless=*/false, trace.get()), std::move(config));
+    game::GameRuntimeOptions runtimeOptions = RuntimeOptions(options, /*headless=*/false, trace.get());
+    LocalRanking ranking;
+    StartRanking(runtimeOptions, config, ranking);
+    game::GameRuntime runtime(runtimeOptions, std::move(config));
     if (!runtime.Windowed()) {
         err << "ricochet: no window could be opened (no display?); ricochet --headless plays without one\n";
         return EXIT_START_FAILED;

@@ -10,6 +10,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/input/Input.h"
+#include "engine/net/CountingTransport.h"
+#include "engine/net/CurlTransport.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/EngineRuntime.h"
 #include "engine/platform/EventPump.h"
@@ -22,6 +24,7 @@
 #include "engine/ui/UiFonts.h"
 #include "engine/ui/UiSystem.h"
 #include "game/core/GameTrace.h"
+#include "game/ranking/RankingNetwork.h"
 #include "game/run/CoinManager.h"
 #include "game/run/ScoreManager.h"
 #include "game/scene/GameScene.h"
@@ -47,6 +50,11 @@ GameRuntime::GameRuntime(GameRuntimeOptions options, SceneConfig config)
     std::future<engine::UiFontAtlas> fonts;
     if (!_options.headless) fonts = engine::UiFontAtlas::BakeAsync();
     _prefs = std::make_unique<engine::Prefs>(_options.prefsFile, SavedRanges());
+    // Headless too: bots and tests play the ranking board against a real service.
+    _network = std::make_unique<RankingNetwork>();
+    _network->transport =
+        std::make_shared<engine::CountingTransport>(std::make_shared<engine::CurlTransport>());
+    _network->sessionFile = _options.rankingSessionFile;
     _tweens = std::make_unique<engine::TweenManager>();
     _scheduler = std::make_unique<engine::ReactiveScheduler>();
 
@@ -90,6 +98,7 @@ GameRuntime::GameRuntime(GameRuntimeOptions options, SceneConfig config)
     scene.SetService<engine::AudioDevice>(_audio.get());
     scene.SetService<engine::TweenManager>(_tweens.get());
     scene.SetService<engine::ReactiveScheduler>(_scheduler.get());
+    scene.SetService<RankingNetwork>(_network.get());
     if (_options.trace) scene.SetService<GameTrace>(_options.trace);
 
     // Sounds hold where they are while nobody plays; no frame runs then, so none starts either.

@@ -56,6 +56,7 @@ namespace game {
 
 class GameScene;
 class GameTrace;
+struct RankingNetwork;
 
 // The game's names for the platform: its window's title, and the organisation and application its
 // saves are kept under (SDL's pref path: ~/.local/share/ricochet-road/ricochet/ on Linux). Changing
@@ -69,6 +70,8 @@ struct GameRuntimeOptions {
     uint64_t seed = 1;
     // The preferences file; empty keeps the saves in memory (tests, benchmarks).
     std::filesystem::path prefsFile;
+    // The ranking client's kept session (under the pref path); empty keeps it in memory.
+    std::filesystem::path rankingSessionFile;
     // Set on the scene before it is built, so the very first events are traced. Not owned.
     GameTrace* trace = nullptr;
     // The debug panel and the frame counter shown from the start (F3 toggles them either way).
@@ -124,6 +127,8 @@ class GameRuntime {
     engine::UiSystem& Ui() const { return *_ui; }
     engine::ImGuiLayer* ImGui() const { return _imgui.get(); }  // nullptr headless
     engine::ads::HouseAdSdk& Ads() const { return *_ads; }
+    // The network the ranking board talks over (a scene service).
+    RankingNetwork& Network() const { return *_network; }
     GameScene& Game() const { return *_game; }  // after a successful Start
     const SceneConfig& Config() const { return _config; }
 
@@ -139,6 +144,7 @@ class GameRuntime {
     // (saves, sound device, templates and clips, tweens, scheduler) before the engine runtime that
     // owns the scene; physics and routines after it, since they leave the scene when they go.
     std::unique_ptr<engine::Prefs> _prefs;
+    std::unique_ptr<RankingNetwork> _network;
     std::unique_ptr<engine::AudioDevice> _audio;
     // The ad SDK outlives the scene, whose ad manager lets go of its ads as it goes; it touches
     // nothing of the scene, the UI or the loop once play is over.

@@ -107,7 +107,7 @@ struct GameScene::Builder {
         game._score = &Object("ScoreManager").AddComponent<ScoreManager>();
         game._coins = &Object("CoinManager").AddComponent<CoinManager>();
         game._coins->INITIAL_COINS = config.INITIAL_COINS;
-        Object("RankingController").AddComponent<RankingController>();
+        game._ranking = &Object("RankingController").AddComponent<RankingController>();
     }
 
     void Sounds() {
@@ -238,6 +238,24 @@ struct GameScene::Builder {
         game._controller = &controller;
     }
 
+    // The board over every screen; its controller was made with the run's hub, so it has its client
+    // (and a kept session) from the first creation step on.
+    void Ranking() {
+        const RankingControllerConfig& c = config.RankingController;
+        game._board = BuildRankingBoard(scene, c.nameMaxLength);
+        RankingController& ranking = *game._ranking;
+        game._board.AssignTo(ranking);
+        ranking.databaseURL = c.databaseUrl;
+        RankingSettings& s = ranking.clientSettings;
+        s.authUrl = c.authUrl;
+        s.apiKey = c.apiKey;
+        s.requestTimeout = std::chrono::milliseconds(c.requestTimeoutMs);
+        s.connectTimeout = std::chrono::milliseconds(c.connectTimeoutMs);
+        s.streamIdleTimeout = std::chrono::milliseconds(c.streamIdleTimeoutMs);
+        s.reconnectFirst = std::chrono::milliseconds(c.reconnectFirstMs);
+        s.reconnectMax = std::chrono::milliseconds(c.reconnectMaxMs);
+    }
+
     engine::Text& DebugLabel(const char* name, engine::Transform& parent, int line) {
         engine::SceneObject& object = Object(name, &parent);
         object.AddComponent<engine::RectTransform>(
@@ -316,6 +334,7 @@ std::unique_ptr<GameScene> GameScene::Build(engine::Scene& scene, const SceneCon
     b.Backdrop();
     ApplySceneLighting(scene, game->_config.Lighting);  // the sun and ambient of the scene file
     b.Screens();
+    b.Ranking();
     b.Overlays();
     std::vector<std::string> errors;
     if (!b.Wire(errors)) {

@@ -21,6 +21,7 @@
 #include "engine/core/Template.h"
 #include "game/scene/SceneConfig.h"
 #include "game/ui/GameScreens.h"
+#include "game/ui/RankingBoard.h"
 
 namespace engine {
 class Camera;
@@ -42,6 +43,7 @@ class SoundComponent;
 class SoundManager;
 class OrthoCameraFocus;
 class OvoFPSCounter;
+class RankingController;
 class StageSpawner;
 class UIController;
 struct SceneMaterials;
@@ -80,6 +82,9 @@ class GameScene {
     engine::SceneObject& PlayArea() const { return *_playArea; }
     UIController& Controller() const { return *_controller; }
     const GameScreens& Screens() const { return _screens; }
+    // The ranking board and its screen (closed until the ranking button opens it while signed in).
+    RankingController& Ranking() const { return *_ranking; }
+    const RankingBoard& Board() const { return _board; }
 
     // Frames the camera for a screen of this shape (width / height): its rest size and the zoom
     // pulse's peak, widened on screens narrower than the scene file frames for. Before play or
@@ -128,6 +133,8 @@ class GameScene {
     engine::SceneObject* _playArea = nullptr;
     GameScreens _screens;
     UIController* _controller = nullptr;
+    RankingBoard _board;  // owns the row templates the board copies
+    RankingController* _ranking = nullptr;
     AddScript::UI::Debug* _debugPanel = nullptr;
     OvoFPSCounter* _fpsCounter = nullptr;
 };

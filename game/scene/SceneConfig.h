@@ -197,6 +197,21 @@ struct UIControllerConfig {
     SoundRef Revive;  // both kinds of revive
 };
 
+// The ranking board: where the ranking service is, how patient its client is, and the name field.
+struct RankingControllerConfig {
+    // The database's base URL; empty: the game runs its own service on this machine (a local
+    // leaderboard) and its executable fills this in before the scene is built.
+    std::string databaseUrl;
+    std::string authUrl;  // the sign-in service; empty: the database's own service signs players in
+    std::string apiKey;
+    int nameMaxLength = 0;  // characters the name field takes
+    int requestTimeoutMs = 0;
+    int connectTimeoutMs = 0;
+    int streamIdleTimeoutMs = 0;  // a live list silent this long is taken for dead and reopened
+    int reconnectFirstMs = 0;     // the first wait before a live list reconnects, doubling...
+    int reconnectMaxMs = 0;       // ...up to this
+};
+
 // The stand-alone test ball's yard (ricochet --scene test-player): a floor fenced by four walls,
 // seen from above at an angle like the road.
 struct TestPlayerConfig {
@@ -237,6 +252,7 @@ struct SceneConfig {
     SoundManagerConfig SoundManager;
     SoundComponentConfig SoundComponent;
     UIControllerConfig UIController;
+    RankingControllerConfig RankingController;
     TestPlayerConfig TestPlayer;
     AdmobUtilConfig AdmobUtil;
     engine::ads::HouseAdSettings HouseAds;  // the house-ad SDK of the desktop and browser builds

@@ -419,6 +419,66 @@ void CheckAdUnits(const SceneConfig& c) {
                               "' is listed in HouseAds.testUnitIds: a live unit would show test ads");
 }
 
+// 127.a.b.c written as an address, not a name that merely starts that way.
+bool IsLoopbackV4(const std::string& host) {
+    if (host.rfind("127.", 0) != 0) return false;
+    int dots = 0;
+    for (char c : host) {
+        if (c == '.') {
+            ++dots;
+        } else if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    return dots == 3;
+}
+
+// A service's base URL: empty, or http(s):// with a host and nothing after the path. Tokens travel
+// in its queries, so plain http is taken only on this machine's loopback.
+void CheckServiceUrl(ConfigReader& r, const std::string& key, const std::string& url) {
+    if (url.empty()) return;
+    for (unsigned char c : url)
+        if (c <= 0x20 || c >= 0x7F) r.Fail(key, "must be a URL without spaces or control characters");
+    if (url.find_first_of("?#") != std::string::npos)
+        r.Fail(key, "must be a base URL, without a query or fragment");
+    const bool https = url.rfind("https://", 0) == 0;
+    const bool http = url.rfind("http://", 0) == 0;
+    if (!https && !http) r.Fail(key, "must start with https:// (or http:// on this machine's loopback)");
+    const std::string rest = url.substr(https ? 8 : 7);
+    const std::string host = rest.substr(0, rest.find_first_of(":/"));
+    if (host.empty() && rest.rfind("[", 0) != 0) r.Fail(key, "must name a host");
+    if (http) {
+        const bool loopback = host == "localhost" || IsLoopbackV4(host) || rest.rfind("[::1]", 0) == 0;
+        if (!loopback)
+            r.Fail(key,
+                   "must use https:// for a host other than this machine (tokens travel in its requests)");
+    }
+}
+
+RankingControllerConfig ReadRanking(ConfigReader r) {
+    RankingControllerConfig c;
+    c.databaseUrl = r.String("databaseUrl");
+    CheckServiceUrl(r, "databaseUrl", c.databaseUrl);
+    c.authUrl = r.String("authUrl");
+    CheckServiceUrl(r, "authUrl", c.authUrl);
+    if (!c.authUrl.empty() && c.databaseUrl.empty())
+        r.Fail("authUrl", "needs a databaseUrl: the game's own local service signs players in itself");
+    c.apiKey = r.String("apiKey");
+    if (c.apiKey.size() > 256) r.Fail("apiKey", "must be at most 256 characters");
+    for (unsigned char ch : c.apiKey)
+        if (ch <= 0x20 || ch >= 0x7F) r.Fail("apiKey", "must be printable ASCII without spaces");
+    // The service keeps names of up to 32 characters.
+    c.nameMaxLength = r.Int("nameMaxLength", 1, 32);
+    c.requestTimeoutMs = r.Int("requestTimeoutMs", 1000, 120000);
+    c.connectTimeoutMs = r.Int("connectTimeoutMs", 500, 60000);
+    // The service sends a keep-alive at least every 30 s: a shorter limit would drop healthy lists.
+    c.streamIdleTimeoutMs = r.Int("streamIdleTimeoutMs", 31000, 600000);
+    c.reconnectFirstMs = r.Int("reconnectFirstMs", 50, 60000);
+    c.reconnectMaxMs = r.Int("reconnectMaxMs", c.reconnectFirstMs, 600000);
+    r.Finish();
+    return c;
+}
+
 std::map<std::string, engine::SynthPatch> ReadDesigns(ConfigReader r, const nlohmann::json& json) {
     std::map<std::string, engine::SynthPatch> designs;
     for (auto it = json.begin(); it != json.end(); ++it) {
@@ -513,6 +573,7 @@ SceneConfig Read(const nlohmann::json& json) {
         c.UIController.Revive = ui.String("Revive");
         ui.Finish();
     }
+    c.RankingController = ReadRanking(top.Object("RankingController"));
     c.TestPlayer = ReadTestPlayer(top.Object("TestPlayer"));
     c.AdmobUtil = ReadAdmobUtil(top.Object("AdmobUtil"));
     c.HouseAds = ReadHouseAds(top.Object("HouseAds"));

@@ -19,6 +19,7 @@
 #include "game/player/Player.h"
 #include "game/run/GameFlagManager.h"
 #include "game/scene/GameScene.h"
+#include "game/session/RankingBoardVisit.h"
 
 namespace game {
 
@@ -47,7 +48,10 @@ AutoplayBot::AutoplayBot(game::GameScene& game, engine::Input& input, engine::Fr
       _missRate(missRate),
       _random(seed ^ 0x9E3779B97F4A7C15ull) {
     if (!_ui) engine::Log::Error("AutoplayBot: no UiSystem in the scene; it cannot press the screens");
+    _boardVisit = std::make_unique<RankingBoardVisit>(game, input, seed);
 }
+
+AutoplayBot::~AutoplayBot() = default;
 
 void AutoplayBot::BeforeFrame() {
     const KVGamePhase phase = _game.Flags().GamePhase.Value();
@@ -159,6 +163,7 @@ bool AutoplayBot::Press(const engine::Component* element) {
 void AutoplayBot::OnResult() {
     const game::GameScreens& screens = _game.Screens();
     if (!Shown(screens.ResultUI) || ++_lookFrames < RESULT_LOOK_FRAMES) return;
+    if (_boardVisit->BeforeFrame()) return;  // the board covers the choices while it is open
     // Once pressed, the result screen goes in the coming frame and the phase with it.
     if (Press(screens.ReviveWithCoin)) {
         ++_coinRevives;

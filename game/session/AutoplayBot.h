@@ -12,12 +12,15 @@
 //   - after a revive presses continue when it shows and the road has risen again;
 //   - while a full-screen ad covers the game does nothing else, and closes it as a player would,
 //     pressing its close button once that shows.
+//   - at the first result screen of the session, before choosing, visits the ranking board
+//     (RankingBoardVisit): opens it, sends the best score under its name and closes it again.
 // Its random draws come from its own source, so the game's one random sequence stays the game's.
 // Needs the scene's UiSystem (GameRuntime makes one). Main thread only; the game scene, input and
 // loop outlive it.
 #include <glm/vec2.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <random>
 
@@ -33,6 +36,7 @@ class UiSystem;
 namespace game {
 
 class GameScene;
+class RankingBoardVisit;
 
 class AutoplayBot {
   public:
@@ -45,6 +49,7 @@ class AutoplayBot {
 
     AutoplayBot(game::GameScene& game, engine::Input& input, engine::FrameLoop& loop, uint64_t seed,
                 double missRate);
+    ~AutoplayBot();
 
     // Call before each frame runs (its injected presses become that frame's input).
     void BeforeFrame();
@@ -62,6 +67,8 @@ class AutoplayBot {
     int Replays() const { return _replays; }
     int Continues() const { return _continues; }
     int AdCloses() const { return _adCloses; }
+    // The session's visit to the ranking board.
+    const RankingBoardVisit& BoardVisit() const { return *_boardVisit; }
 
   private:
     void OnStart();
@@ -95,6 +102,7 @@ class AutoplayBot {
     int _phaseFrames = 0;  // frames looked at in this phase
     int _lookFrames = 0;   // frames the result screen has been shown
 
+    std::unique_ptr<RankingBoardVisit> _boardVisit;
     int _taps = 0;
     int _wrongTaps = 0;
     int _starts = 0;

@@ -54,10 +54,7 @@ std::vector<std::string> Session(uint64_t seed, int frames) {
     Scenario s({}, {}, seed);
     game::AutoplayBot bot(s.Game(), s.runtime->GetInput(), s.runtime->Loop(), seed, 0.05);
     s.runtime->RunFrames(frames, [&](int) { bot.BeforeFrame(); });
-    std::vector<std::string> lines;
-    for (const Event& e : s.trace.events)
-        if (e.name != "log") lines.push_back(std::to_string(e.frame) + " " + e.name + " " + e.fields.dump());
-    return lines;
+    return EventLines(s.trace);
 }
 
 TEST(E2eAutoplayReplay, ASeedPlaysTheSameSessionAfterTheHeapWasStirred) {
@@ -71,11 +68,7 @@ TEST(E2eAutoplayReplay, ASeedPlaysTheSameSessionAfterTheHeapWasStirred) {
     const std::vector<std::string> second = Session(SEED, FRAMES);
 
     ASSERT_GT(first.size(), 100u);
-    size_t same = 0;
-    while (same < first.size() && same < second.size() && first[same] == second[same]) ++same;
-    EXPECT_EQ(same, std::max(first.size(), second.size()))
-        << "first difference: " << (same < first.size() ? first[same] : "(end)") << " vs "
-        << (same < second.size() ? second[same] : "(end)");
+    ExpectSameLines(first, second);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // them. Records every traced event and log line with the frame it happened in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -208,6 +209,24 @@ inline std::function<void(game::SceneConfig&)> EveryWall(game::WallType type) {
         c.GeneratorSettings.DebugGenerator = true;
         c.GeneratorSettings.FixWallSpawnType = type;
     };
+}
+
+// A session's trace without its log lines, one line per event with its frame: what must replay
+// exactly for a seed.
+inline std::vector<std::string> EventLines(const FrameTrace& trace) {
+    std::vector<std::string> lines;
+    for (const Event& e : trace.events)
+        if (e.name != "log") lines.push_back(std::to_string(e.frame) + " " + e.name + " " + e.fields.dump());
+    return lines;
+}
+
+// The two sessions' lines are the same, or the first that differ are shown.
+inline void ExpectSameLines(const std::vector<std::string>& first, const std::vector<std::string>& second) {
+    size_t same = 0;
+    while (same < first.size() && same < second.size() && first[same] == second[same]) ++same;
+    EXPECT_EQ(same, std::max(first.size(), second.size()))
+        << "first difference: " << (same < first.size() ? first[same] : "(end)") << " vs "
+        << (same < second.size() ? second[same] : "(end)");
 }
 
 }  // namespace e2e

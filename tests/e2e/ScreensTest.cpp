@@ -93,10 +93,10 @@ TEST(E2eScreens, TheRankingButtonOnTheResultScreenKeepsTheBoardClosedWhileNotSig
     ASSERT_TRUE(s.RunUntil([&] { return s.Visible(s.Screens().ResultUI); }, 120));
     ASSERT_TRUE(s.Visible(s.Screens().ShowRankingButton));
 
+    // The shipped scene file names no service and no test here starts one: the board never signs in.
     s.PressOn(s.Screens().ShowRankingButton);
-    EXPECT_TRUE(s.Log().Contains(engine::LogLevel::Info,
-                                 "RankingController::ShowRanking:" +
-                                     std::to_string(s.Game().Score().HighScore.Value()) + " not signed in"));
+    s.Frames(2);
+    EXPECT_FALSE(s.Game().Board().rankingCanvas->ActiveInHierarchy());
     EXPECT_EQ(s.Phase(), KVGamePhase::GameResult);
     EXPECT_TRUE(s.Visible(s.Screens().ResultUI)) << "the result screen stays, its choices still open";
     EXPECT_TRUE(s.Visible(s.Screens().replayButton));

@@ -44,6 +44,29 @@ class HeadlessSession : public ::testing::Test {
     void TearDown() override {
         std::filesystem::remove(prefs);
         std::filesystem::remove(trace);
+        std::filesystem::remove_all(ServiceData());
+        std::filesystem::remove(SessionFile());
+    }
+    // The game's own ranking, beside the saves.
+    std::filesystem::path ServiceData() const {
+        return prefs.parent_path() / (prefs.stem().string() + "-ranking-service");
+    }
+    std::filesystem::path SessionFile() const {
+        return prefs.parent_path() / (prefs.stem().string() + "-ranking-session-local.json");
+    }
+    std::vector<std::string> LogLines() const {
+        std::vector<std::string> lines;
+        std::ifstream in(trace);
+        for (std::string line; std::getline(in, line);) {
+            const nlohmann::json e = nlohmann::json::parse(line);
+            if (e["event"] == "log") lines.push_back(e["text"]);
+        }
+        return lines;
+    }
+    int Count(const std::vector<std::string>& lines, const std::string& prefix) const {
+        int n = 0;
+        for (const std::string& line : lines) n += line.rfind(prefix, 0) == 0;
+        return n;
     }
     nlohmann::json Run() {
         std::ostringstream out, err;
@@ -209,6 +232,43 @@ TEST_F(HeadlessSession, TheTestBallBouncesInItsYardAndTurnsOnEveryTap) {
         // 10 units a second across a yard 6 wide: a wall about every half second, a tap or not.
         EXPECT_GE(summary["bounces"].get<int>(), 10) << "autoplay " << c.autoplay;
     }
+}
+
+TEST_F(HeadlessSession, TheBotSendsItsBestToTheGamesOwnRankingKeptBesideTheSaves) {
+    options.missRate = 0.3;  // a first result soon
+    options.frames = 1500;
+    const nlohmann::json summary = Run();
+    EXPECT_EQ(summary["errors"], 0);
+    const std::vector<std::string> lines = LogLines();
+    EXPECT_EQ(Count(lines, "Start Send"), 1);
+    EXPECT_EQ(Count(lines, "Update User Complete"), 1);
+    EXPECT_GE(Count(lines, "Name:Bot 3 Score:"), 1);
+    EXPECT_TRUE(std::filesystem::exists(ServiceData() / "ranking.sqlite3"));
+    ASSERT_TRUE(std::filesystem::exists(SessionFile()));
+    EXPECT_EQ(std::filesystem::status(SessionFile()).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    // The next launch is signed in at once, as the same player.
+    const std::string signedIn = lines[static_cast<size_t>(
+        std::find_if(lines.begin(), lines.end(),
+                     [](const std::string& l) { return l.rfind("Signed in ", 0) == 0; }) -
+        lines.begin())];
+    Run();
+    const std::vector<std::string> again = LogLines();
+    EXPECT_EQ(Count(again, signedIn), 1);
+    EXPECT_EQ(Count(again, "Signed in "), 1);
+}
+
+TEST_F(HeadlessSession, OfflineTheBoardNeverSignsInAndTheBotPlaysOn) {
+    options.offline = true;
+    options.missRate = 0.3;
+    options.frames = 1500;
+    const nlohmann::json summary = Run();
+    EXPECT_GE(summary["results"].get<int>(), 1);
+    const std::vector<std::string> lines = LogLines();
+    EXPECT_EQ(Count(lines, "Register Error"), 1);
+    EXPECT_EQ(Count(lines, "Signed in "), 0);
+    EXPECT_EQ(Count(lines, "Start Send"), 0);
 }
 
 }  // namespace

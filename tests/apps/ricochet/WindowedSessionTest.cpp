@@ -94,6 +94,8 @@ TEST_F(WindowedSession, ShowsTheRoadAndTheScoreInARealWindow) {
 
     std::filesystem::remove(shot);
     std::filesystem::remove(prefs);
+    std::filesystem::remove_all(stem + "_prefs-ranking-service");  // the game's own ranking, beside the saves
+    std::filesystem::remove(stem + "_prefs-ranking-session-local.json");
     std::filesystem::remove(stem + ".log");
 }
 

@@ -50,6 +50,10 @@ TEST(SceneConfig, ShippedFileReadsWithPlayableValues) {
     EXPECT_EQ(c.AdmobUtil.Keys.BannerPosition, engine::ads::AdPosition::Bottom);
     EXPECT_LE(c.HouseAds.failureRate, 0.1f) << "a failed interstitial is never asked for again";
     EXPECT_GT(c.HouseAds.closeButtonDelaySeconds, 0.0f);
+    // No service built in: the game runs its own unless the file names one.
+    EXPECT_EQ(c.RankingController.databaseUrl, "");
+    EXPECT_EQ(c.RankingController.authUrl, "");
+    EXPECT_EQ(c.RankingController.nameMaxLength, 16);
 }
 
 struct BadValue {
@@ -197,6 +201,35 @@ const BadValue BAD_VALUES[] = {
      "HouseAds.testUnitIds"},
     {"MisspeltHouseAdKey", [](json& j) { j["HouseAds"]["closeDelay"] = 1.0; },
      "HouseAds.closeDelay is not a known setting"},
+    {"RankingOverAnotherScheme",
+     [](json& j) { j["RankingController"]["databaseUrl"] = "ftp://ranking.example"; },
+     "RankingController.databaseUrl must start with https://"},
+    {"RankingTokensInTheClear",
+     [](json& j) { j["RankingController"]["databaseUrl"] = "http://ranking.example:8080"; },
+     "RankingController.databaseUrl must use https:// for a host other than this machine"},
+    {"RankingOnANameThatLooksLocal",
+     [](json& j) { j["RankingController"]["databaseUrl"] = "http://127.0.0.1.ranking.example"; },
+     "RankingController.databaseUrl must use https:// for a host other than this machine"},
+    {"RankingUrlWithAQuery",
+     [](json& j) { j["RankingController"]["databaseUrl"] = "https://ranking.example/?auth=x"; },
+     "RankingController.databaseUrl must be a base URL, without a query"},
+    {"RankingUrlWithASpace", [](json& j) { j["RankingController"]["authUrl"] = "https://ranking .example"; },
+     "RankingController.authUrl must be a URL without spaces"},
+    {"SignInWithoutADatabase", [](json& j) { j["RankingController"]["authUrl"] = "https://auth.example"; },
+     "RankingController.authUrl needs a databaseUrl"},
+    {"ApiKeyWithASpace", [](json& j) { j["RankingController"]["apiKey"] = "a key"; },
+     "RankingController.apiKey must be printable ASCII without spaces"},
+    {"NameLongerThanTheServiceKeeps", [](json& j) { j["RankingController"]["nameMaxLength"] = 33; },
+     "RankingController.nameMaxLength must be at most 32"},
+    {"NoNameAtAll", [](json& j) { j["RankingController"]["nameMaxLength"] = 0; },
+     "RankingController.nameMaxLength must be at least 1"},
+    {"LiveListDroppedBetweenKeepAlives",
+     [](json& j) { j["RankingController"]["streamIdleTimeoutMs"] = 30000; },
+     "RankingController.streamIdleTimeoutMs must be at least 31000"},
+    {"BackoffCeilingUnderItsStart", [](json& j) { j["RankingController"]["reconnectMaxMs"] = 100; },
+     "RankingController.reconnectMaxMs must be at least 500"},
+    {"RankingSettingMisspelt", [](json& j) { j["RankingController"]["databaseURL"] = ""; },
+     "RankingController.databaseURL"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SceneConfigRefuses, ::testing::ValuesIn(BAD_VALUES),
@@ -219,6 +252,18 @@ TEST(SceneConfig, FileProblemsNameTheFile) {
     EXPECT_EQ(LoadSceneConfig(broken, c),
               "ricochet_broken_scene.json: Camera.pitch must be at least 1, got 0");
     std::filesystem::remove(broken);
+}
+
+TEST(SceneConfig, RankingServicesOverTlsOrOnThisMachineAreTaken) {
+    for (const char* url : {"https://ranking.example", "https://ranking.example:8443/game/",
+                            "http://127.0.0.1:8787", "http://localhost:8787/", "http://[::1]:8787"}) {
+        json file = ShippedJson();
+        file["RankingController"]["databaseUrl"] = url;
+        file["RankingController"]["authUrl"] = url;
+        SceneConfig c;
+        EXPECT_EQ(ReadSceneConfig(file, c), "") << url;
+        EXPECT_EQ(c.RankingController.databaseUrl, url);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the revives and continue, replay, the mute pair and the best-score label.
 #include "engine/core/Application.h"
 #include "game/ui/PopFadeUI.h"
+#include "game/ui/RankingBoard.h"
 #include "tests/game/ui/ScreensFixture.h"
 
 namespace game::test {
@@ -227,13 +228,21 @@ TEST_F(ScreensFixture, MutePairTogglesAndOnlyTheSoundOnButtonClicks) {
     EXPECT_EQ(Plays("click"), 1);
 }
 
-TEST_F(ScreensFixture, RankingButtonOpensTheBoardWithTheBestScore) {
+// The board opens only once its client is signed in (the ranking tests and the e2e tests play
+// that); here it has no network at all, so a press asks it and nothing changes on screen.
+TEST_F(ScreensFixture, RankingButtonLeavesTheBoardClosedWhileItIsNotSignedIn) {
+    RankingBoard board = BuildRankingBoard(scene, 16);
+    board.AssignTo(ranking);
     prefs.SetInt("HIGHSCORE", 12);
     Launch();
     StartRun();
     FallToResult();
     ASSERT_TRUE(Click(screens.ShowRankingButton));
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "RankingController::ShowRanking:12 not signed in"));
+    Frames(2);
+    EXPECT_FALSE(board.rankingCanvas->ActiveInHierarchy());
+    EXPECT_EQ(ranking.BestScoreCache(), 0) << "nothing of the board ran";
+    EXPECT_TRUE(Shown(screens.ResultUI));
+    EXPECT_EQ(Phase(), KVGamePhase::GameResult);
 }
 
 // ---- the best-score label and the pops ----
