@@ -138,7 +138,7 @@ TEST_F(HeadlessSession, TracesEveryEventAndLogLineWithItsFrame) {
 TEST_F(HeadlessSession, APausedAndResumedAutoplayRunTracesTheWholeAdFlow) {
     options.frames = 8300;
     options.pauseEvery = 4000;
-    options.seed = 1;
+    options.seed = 4;
     const nlohmann::json summary = Run();
     std::ifstream in(trace);
     std::vector<std::string> ads;

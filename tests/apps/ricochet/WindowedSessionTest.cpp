@@ -114,8 +114,9 @@ std::vector<std::string> GameLines(const std::string& path) {
 // slow frames under a loaded display move nothing.
 TEST_F(WindowedSession, ASeededAutoplayReplaysTheHeadlessRunEventForEvent) {
     const std::string stem = Stem("ricochet_replay");
-    // Long enough for several passes, a combo and a fall under measured frames.
-    const std::string run = "' --autoplay --seed 3 --frames 900 ";
+    // Long enough for several passes, a combo and a fall under measured frames. Offline: the ranking
+    // service's user ids and answer times belong to the network, not to the frame clock.
+    const std::string run = "' --autoplay --offline --seed 3 --frames 900 ";
     auto play = [&](const std::string& mode, const std::string& name) {
         const std::string command = "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 '" RICOCHET_EXE + run +
                                     mode + " --trace '" + stem + name + ".jsonl' --prefs '" + stem + name +
