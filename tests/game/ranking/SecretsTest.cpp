@@ -8,11 +8,18 @@ namespace {
 TEST_F(RankingFixture, NoLogLineEverHoldsAToken) {
     client = Make();
     ASSERT_TRUE(SignIn(*client));
+    Frames(2);  // whatever else the sign-in handed to the main thread is delivered
     const std::string token = service.LatestIdToken();
 
     // A write refused with the token quoted back.
     service.SetWriteAnswer(401, R"({"error":"token )" + token + R"( refused"})");
     engine::RoutineHandle send = engine::StartRoutine(host, client->UpdateData(User("a", 1)));
+    // The refusal itself must be the answer waiting for the main thread, not a leftover of the sign-in.
+    ASSERT_TRUE(engine::test::WaitUntil([&] {
+        for (const auto& r : service.Http().Requests())
+            if (r.method == "PATCH") return true;
+        return false;
+    }));
     ASSERT_TRUE(AnswerHandedOver());
     Frames(1);
     ASSERT_EQ(Logged(engine::LogLevel::Info, "Update User Fault"), 1);
