@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -90,6 +92,16 @@ OpenAlDevice::~OpenAlDevice() {
     Backend& b = *_backend;
     if (!b.Open()) return;
     b.MakeCurrent();
+    // Stopping a sound in the middle of its wave clicks: the whole output glides to silence first.
+    // The mixer picks up each step at its next update, so the steps are a few milliseconds apart.
+    constexpr int FADE_STEPS = 16;
+    constexpr auto FADE_STEP = std::chrono::milliseconds(4);
+    ALfloat gain = 1.0f;
+    alGetListenerf(AL_GAIN, &gain);
+    for (int step = FADE_STEPS - 1; step >= 0; --step) {
+        alListenerf(AL_GAIN, gain * static_cast<ALfloat>(step) / FADE_STEPS);
+        std::this_thread::sleep_for(FADE_STEP);
+    }
     // Sources first: a buffer still attached to a source cannot be deleted.
     for (ALuint source : b.sources) alSourceStop(source);
     alDeleteSources(VOICE_COUNT, b.sources.data());

@@ -36,6 +36,7 @@
 #include "game/scene/SceneMaterials.h"
 #include "game/scene/SceneSounds.h"
 #include "game/scene/StageTemplates.h"
+#include "game/sound/BackgroundMusic.h"
 #include "game/sound/SoundComponent.h"
 #include "game/sound/SoundManager.h"
 #include "game/stage_objects/BaseWall.h"
@@ -120,6 +121,12 @@ struct GameScene::Builder {
             MakeSound(game._clips, config.SoundManager.randomGround, "SoundManager.randomGround");
         sound.gameOver = MakeSound(game._clips, config.SoundManager.gameOver, "SoundManager.gameOver");
         game._soundManager = &sound;
+        // The track has a source of its own: the cues retune theirs before every play.
+        engine::SceneObject& musicObject = Object("Music", &manager.GetTransform());
+        sound.musicSource = &musicObject.AddComponent<engine::AudioSource>();
+        BackgroundMusic& music = musicObject.AddComponent<BackgroundMusic>();
+        music.music = MakeSound(game._clips, config.BackgroundMusic.music, "BackgroundMusic.music");
+        music.volume = config.BackgroundMusic.volume;
 
         SoundComponent& cues = Object("SoundComponent").AddComponent<SoundComponent>();
         const SoundComponentConfig& c = config.SoundComponent;
@@ -299,6 +306,7 @@ struct GameScene::Builder {
         wiring.ProvideFromScene<RankingController>(scene);
         for (Player* player : scene.FindComponents<Player>()) player->Wire(wiring);
         for (SoundComponent* cues : scene.FindComponents<SoundComponent>()) cues->Wire(wiring);
+        for (BackgroundMusic* music : scene.FindComponents<BackgroundMusic>()) music->Wire(wiring);
         for (StageSpawner* spawner : scene.FindComponents<StageSpawner>()) spawner->Wire(wiring);
         for (KVSurrogate* surrogate : scene.FindComponents<KVSurrogate>()) surrogate->Wire(wiring);
         for (GradientBackground* backdrop : scene.FindComponents<GradientBackground>())

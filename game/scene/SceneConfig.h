@@ -185,6 +185,12 @@ struct SoundManagerConfig {
     SoundRef gameOver;
 };
 
+// The looping background track and its level under the cues (which play at 1).
+struct BackgroundMusicConfig {
+    SoundRef music;
+    float volume = 0.0f;
+};
+
 struct SoundComponentConfig {
     std::vector<SoundRef> TouchPlayer;
     PitchedSoundRef PassRoad;
@@ -251,6 +257,7 @@ struct SceneConfig {
     PlayAreaConfig PlayArea;
     SoundManagerConfig SoundManager;
     SoundComponentConfig SoundComponent;
+    BackgroundMusicConfig BackgroundMusic;
     UIControllerConfig UIController;
     RankingControllerConfig RankingController;
     TestPlayerConfig TestPlayer;

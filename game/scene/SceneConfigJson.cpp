@@ -515,6 +515,7 @@ void CheckSoundRefs(const SceneConfig& c) {
     check(c.Diamond.GetCoin, "Diamond.GetCoin");
     check(c.SoundManager.randomGround, "SoundManager.randomGround");
     check(c.SoundManager.gameOver, "SoundManager.gameOver");
+    check(c.BackgroundMusic.music, "BackgroundMusic.music");
     check(c.UIController.UI, "UIController.UI");
     check(c.UIController.Revive, "UIController.Revive");
     checkList(c.SoundComponent.TouchPlayer, "SoundComponent.TouchPlayer");
@@ -566,6 +567,12 @@ SceneConfig Read(const nlohmann::json& json) {
         c.SoundComponent.PassRoad = ReadPitched(sc.Object("PassRoad"));
         c.SoundComponent.Combo = ReadPitchedList(sc, "Combo");
         sc.Finish();
+    }
+    {
+        ConfigReader music = top.Object("BackgroundMusic");
+        c.BackgroundMusic.music = music.String("music");
+        c.BackgroundMusic.volume = music.Float("volume", 0.0f, 1.0f);
+        music.Finish();
     }
     {
         ConfigReader ui = top.Object("UIController");

@@ -86,22 +86,42 @@ engine::Routine SoundManager::CRPlaySound(Sound* sound, bool autoScaleVolume, fl
 }
 
 void SoundManager::PlayMusic(const Sound& music, bool loop) {
-    if (!audioSource) return;
-    audioSource->SetClip(music.clip);
-    audioSource->SetLoop(loop);
-    audioSource->Play();
+    engine::AudioSource* source = MusicSource();
+    if (!source) return;
+    source->SetClip(music.clip);
+    source->SetLoop(loop);
+    source->Play();
+    TraceMusic("play");
 }
 
 void SoundManager::PauseMusic() {
-    if (audioSource) audioSource->Pause();
+    if (engine::AudioSource* source = MusicSource()) source->Pause();
+    TraceMusic("pause");
 }
 
 void SoundManager::ResumeMusic() {
-    if (audioSource) audioSource->UnPause();
+    if (engine::AudioSource* source = MusicSource()) source->UnPause();
+    TraceMusic("resume");
 }
 
 void SoundManager::Stop() {
     if (audioSource) audioSource->Stop();
+    if (musicSource) musicSource->Stop();
+    TraceMusic("stop");
+}
+
+void SoundManager::SetMusicVolume(float volume) {
+    if (engine::AudioSource* source = MusicSource()) source->SetVolume(volume);
+}
+
+void SoundManager::TraceMusic(std::string_view state) {
+    const engine::AudioSource* source = MusicSource();
+    Trace(GetScene(), "music", [&] {
+        return nlohmann::json{
+            {"state", state},
+            {"clip", source && source->Clip() ? source->Clip()->Name() : std::string("null")},
+            {"volume", source ? source->Volume() : 0.0f}};
+    });
 }
 
 engine::Prefs* SoundManager::Preferences() const {
@@ -129,6 +149,7 @@ void SoundManager::ToggleMute() {
 void SoundManager::SetMute(bool isMuted) {
     engine::Log::Info("SoundManager::Mute={0}", isMuted);
     if (audioSource) audioSource->SetMute(isMuted);
+    if (musicSource) musicSource->SetMute(isMuted);
     Trace(GetScene(), "mute", [&] { return nlohmann::json{{"value", isMuted}}; });
 }
 

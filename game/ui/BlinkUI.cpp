@@ -11,7 +11,7 @@ void BlinkUI::StartTween() {
     if (!tweens) return;
     // Eased per tween: a sequence plays its timeline linearly, so the InOutSine goes on the fade.
     engine::Tween fade =
-        detail::FadeAlpha(*tweens, *_graphic, 0.0f, Duration).SetEase(engine::Ease::InOutSine);
+        detail::FadeAlpha(*tweens, *_graphic, MinAlpha, Duration).SetEase(engine::Ease::InOutSine);
     _cache = tweens->CreateSequence().Append(fade).SetLoops(-1, engine::LoopType::Yoyo);
     _hasCache = true;
 }

@@ -10,9 +10,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ui/BlinkUI.h"
+#include "game/ui/LabelPill.h"
 #include "game/ui/PopFadeUI.h"
 #include "game/ui/PopupUI.h"
+#include "game/ui/ResultLayout.h"
 #include "game/ui/ShadowText.h"
+#include "game/ui/SpeakerIcon.h"
 #include "game/ui/UIController.h"
 
 namespace game {
@@ -88,26 +91,38 @@ void BuildHud(Builder& b, GameScreens& s) {
     const ScreenLayout& l = b._layout;
     s.HudUI = &b.Canvas(ScreenNames::HUD_UI, l.hudSortOrder);
 
-    // Coins, top left: a translucent pill with the diamond and the balance.
-    engine::Image& pill =
-        b.Shape("GoldPill", *s.HudUI, RectLayout::Fixed(TOP_LEFT, {l.safeMargin, l.barTop}, l.pillSize, LEFT),
-                l.pillColor, engine::ImageShape::Rectangle, l.pillSize.y * 0.5f);
+    // Coins, top left: a translucent pill with the diamond and the balance; the pill grows to the
+    // right with the balance's digits.
+    engine::SceneObject& pill =
+        b.Element(ScreenNames::GOLD_PILL, *s.HudUI,
+                  RectLayout::Fixed(TOP_LEFT, {l.safeMargin, l.barTop}, l.pillSize, LEFT));
+    engine::Component& pillRect = *pill.GetComponent<engine::RectTransform>();
     const float inset = l.pillSize.y * 0.5f;
-    b.Shape("GoldIcon", pill, RectLayout::Fixed(LEFT, {inset * 0.6f, 0.0f}, glm::vec2(l.iconSize), LEFT),
+    b.Shape("GoldIcon", pillRect, RectLayout::Fixed(LEFT, {inset * 0.6f, 0.0f}, glm::vec2(l.iconSize), LEFT),
             l.diamondColor, engine::ImageShape::Diamond);
     const float labelLeft = inset * 0.6f + l.iconSize + 16.0f;
-    s.gold = &b.Label(ScreenNames::GOLD, pill,
+    s.gold = &b.Label(ScreenNames::GOLD, pillRect,
                       RectLayout::Fixed(LEFT, {labelLeft, 0.0f},
                                         {l.pillSize.x - labelLeft - inset * 0.5f, l.pillSize.y}, LEFT),
                       "0", l.labelFontSize, l.textColor, TextAlignment::MiddleLeft);
     s.GoldPopup = &s.gold->Object().AddComponent<PopupUI>();
+    s.goldPill = &pill.AddComponent<LabelPill>(l.pillColor, *s.gold, labelLeft, inset * 0.7f);
 
-    // The mute pair, top right, one over the other: exactly one is shown.
-    const RectLayout muteRect = RectLayout::Fixed(TOP_RIGHT, {-l.safeMargin, l.barTop}, l.muteSize, RIGHT);
-    s.unMuteButton = &b.CaptionButton(ScreenNames::UN_MUTE_BUTTON, *s.HudUI, muteRect, l.muteColor,
-                                      "SOUND ON", l.muteFontSize, l.textColor);
-    s.muteButton = &b.CaptionButton(ScreenNames::MUTE_BUTTON, *s.HudUI, muteRect, l.muteColor, "SOUND OFF",
-                                    l.muteFontSize, l.textColor);
+    // The mute pair, top right, one over the other: exactly one is shown. Round buttons with a
+    // speaker: waves while sound is on, a slash while muted.
+    const RectLayout muteRect =
+        RectLayout::Fixed(TOP_RIGHT, {-l.safeMargin, l.barTop}, glm::vec2(l.muteSize), RIGHT);
+    auto speaker = [&](std::string_view name, bool muted) {
+        engine::SceneObject& object = b.Element(name, *s.HudUI, muteRect);
+        object.AddComponent<engine::Image>(l.muteColor, engine::ImageShape::Ellipse);
+        engine::Button& button = object.AddComponent<engine::Button>();
+        b.Element(std::string(name) + "Icon", button,
+                  RectLayout::Stretch(l.muteSize * (1.0f - l.muteIconShare) * 0.5f))
+            .AddComponent<SpeakerIcon>(l.textColor, muted);
+        return &button;
+    };
+    s.unMuteButton = speaker(ScreenNames::UN_MUTE_BUTTON, false);
+    s.muteButton = speaker(ScreenNames::MUTE_BUTTON, true);
 
     // The score, big at the top; the best score and the combo bonus share the space beneath it (the
     // best score is never shown during a run, the bonus only then).
@@ -157,6 +172,7 @@ void BuildStart(Builder& b, GameScreens& s) {
                 l.hintText, l.hintFontSize, l.textColor);
     s.tapToStartBlink = &hint.Object().AddComponent<BlinkUI>();
     s.tapToStartBlink->Duration = l.hintBlinkSeconds;
+    s.tapToStartBlink->MinAlpha = l.hintMinAlpha;
 }
 
 void BuildGame(Builder& b, GameScreens& s) {
@@ -191,6 +207,15 @@ void BuildResult(Builder& b, GameScreens& s) {
     b.Label("ResultCaption", panel,
             RectLayout::Fixed(TOP, {0.0f, l.panelCaptionTop}, {l.panelSize.x, l.captionFontSize * 1.2f}),
             "SCORE", l.captionFontSize, l.accentColor);
+    engine::Image& badge =
+        b.Shape(ScreenNames::NEW_BEST_BADGE, panel,
+                RectLayout::Fixed(TOP_RIGHT, {-l.badgeInset.x, l.badgeInset.y}, l.badgeSize, TOP_RIGHT),
+                l.accentColor, engine::ImageShape::Rectangle, l.badgeSize.y * 0.5f);
+    b.Plain("NewBestText", badge, RectLayout::Stretch(), "NEW BEST", l.badgeFontSize, l.buttonTextColor);
+    s.NewBestBadge = &badge;
+    s.NewBestPopup = &badge.Object().AddComponent<PopupUI>();
+    s.NewBestPopup->Duration = l.badgePopSeconds;
+    badge.Object().SetActive(false);
 
     float y = l.buttonsTop;
     s.replayButton = &b.CaptionButton(ScreenNames::REPLAY_BUTTON, *s.ResultUI,
@@ -228,9 +253,29 @@ void BuildResult(Builder& b, GameScreens& s) {
     b.Plain("ReviveAdMarkText", mark, RectLayout::Stretch(), "AD", l.adMarkSize.y * 0.7f, l.textColor);
     y += l.reviveSize.y + l.buttonGap;
 
+    s.ReviveCoinHint =
+        &b.Label(ScreenNames::REVIVE_COIN_HINT, *s.ResultUI,
+                 RectLayout::Fixed(TOP, {0.0f, y}, {l.wideWidth, l.reviveHintFontSize * 1.2f}, TOP),
+                 "REVIVE COSTS \u25C610", l.reviveHintFontSize, l.reviveHintColor);
+    s.ReviveCoinHint->Object().SetActive(false);
+
     s.ShowRankingButton = &b.CaptionButton(ScreenNames::SHOW_RANKING_BUTTON, *s.ResultUI,
                                            RectLayout::Fixed(TOP, {0.0f, y}, l.rankingSize, TOP),
                                            l.rankingColor, "RANKING", l.rankingFontSize, l.buttonTextColor);
+
+    // The column closes up round whatever is not on offer.
+    ResultLayout& column = s.ResultUI->Object().AddComponent<ResultLayout>();
+    column.replay = s.replayButton;
+    column.reviveWithCoin = s.ReviveWithCoin;
+    column.reviveWithAd = s.ReviveWithRewardVideo;
+    column.reviveHint = s.ReviveCoinHint;
+    column.ranking = s.ShowRankingButton;
+    column.top = l.buttonsTop;
+    column.gap = l.buttonGap;
+    column.hintGap = l.reviveHintGap;
+    column.reviveWidth = l.reviveSize.x;
+    column.Arrange();
+    s.resultLayout = &column;
     s.ResultUI->Object().SetActive(false);
 }
 
@@ -256,6 +301,9 @@ void GameScreens::AssignTo(UIController& c) const {
     c.StartUI = StartUI;
     c.GameUI = GameUI;
     c.ResultUI = ResultUI;
+    c.ReviveCoinHint = ReviveCoinHint;
+    c.NewBestBadge = NewBestBadge;
+    c.NewBestPopup = NewBestPopup;
 }
 
 GameScreens BuildGameScreens(engine::Scene& scene, const ScreenLayout& layout) {

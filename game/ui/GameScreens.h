@@ -11,6 +11,7 @@
 namespace engine {
 class Button;
 class Canvas;
+class Component;
 class EventTrigger;
 class Scene;
 class Text;
@@ -19,8 +20,10 @@ class Text;
 namespace game {
 
 class BlinkUI;
+class LabelPill;
 class PopFadeUI;
 class PopupUI;
+class ResultLayout;
 class UIController;
 
 // The objects' names, unique in the scene: what tests and the autoplay bot look up.
@@ -43,6 +46,9 @@ inline constexpr std::string_view START_GAME = "StartGame";
 inline constexpr std::string_view CONTINUE_GAME_BUTTON = "ContinueGameButton";
 inline constexpr std::string_view SHOW_RANKING_BUTTON = "ShowRankingButton";
 inline constexpr std::string_view TAP_TO_START = "TapToStart";
+inline constexpr std::string_view GOLD_PILL = "GoldPill";
+inline constexpr std::string_view REVIVE_COIN_HINT = "ReviveCoinHint";
+inline constexpr std::string_view NEW_BEST_BADGE = "NewBestBadge";
 }  // namespace ScreenNames
 
 // Non-owning pointers to what BuildGameScreens made (valid as long as the scene).
@@ -69,13 +75,19 @@ struct GameScreens {
     PopupUI* GoldPopup = nullptr;
     PopFadeUI* ScoreIncrementEffect = nullptr;
     BlinkUI* tapToStartBlink = nullptr;
+    LabelPill* goldPill = nullptr;
+    engine::Text* ReviveCoinHint = nullptr;
+    engine::Component* NewBestBadge = nullptr;
+    PopupUI* NewBestPopup = nullptr;
+    ResultLayout* resultLayout = nullptr;
 
     // Fills every designer field of the controller except its two sounds.
     void AssignTo(UIController& controller) const;
 };
 
 // The scene's screens as they load: start screen shown, game and result screens hidden, the
-// continue button hidden, the combo bonus transparent until its first pop.
+// continue button hidden, the combo bonus transparent until its first pop, the revive price hint and
+// the new-best badge hidden.
 GameScreens BuildGameScreens(engine::Scene& scene, const ScreenLayout& layout = {});
 
 }  // namespace game

@@ -6,11 +6,15 @@
 namespace game {
 
 void PopupUI::Start() {
+    if (_captured) return;
     detail::ResolveGraphic(*this, _graphic);
     _resetScale = GetTransform().LocalScale();
+    _captured = true;
 }
 
 void PopupUI::PlayTween() {
+    // An element shown and popped in one go has not had its first frame yet: capture now.
+    Start();
     if (!_graphic) return;
     engine::TweenManager* tweens = detail::SceneTweens(*this);
     if (!tweens) return;

@@ -20,13 +20,14 @@ class PopupUI : public engine::Component, public IPlayTween {
     float Duration = 0.2f;                // seconds, designer-set
     engine::Graphic* _graphic = nullptr;  // designer-set; the Graphic on this object when left null
 
-    void Start() override;  // resolves _graphic, captures _resetScale
+    void Start() override;  // resolves _graphic, captures _resetScale (once; an early play does it first)
     void PlayTween() override;
 
     const glm::vec3& ResetScale() const { return _resetScale; }
 
   private:
     glm::vec3 _resetScale{1.0f};
+    bool _captured = false;
 };
 
 }  // namespace game

@@ -41,8 +41,10 @@ struct ScreenLayout {
     glm::vec2 pillSize{280.0f, 100.0f};
     float iconSize = 52.0f;
     float labelFontSize = 60.0f;
-    glm::vec2 muteSize{240.0f, 100.0f};
-    float muteFontSize = 34.0f;
+    // Round, with a speaker drawn on it: a comfortable press (44 points) even on the narrowest
+    // window, where a canvas unit is about 0.4 of a point.
+    float muteSize = 140.0f;
+    float muteIconShare = 0.62f;  // of the button's side
 
     // Score, best score (start and result) and combo bonus (during a run), centred under the bar.
     float scoreTop = 400.0f;  // centre lines from the top
@@ -66,6 +68,7 @@ struct ScreenLayout {
     float hintFontSize = 72.0f;
     std::string hintText = "TAP TO START";
     float hintBlinkSeconds = 0.6f;  // one fade; a whole blink is twice this
+    float hintMinAlpha = 0.45f;     // the blink's faintest: still read at a glance
 
     // Result screen: the panel frames the score and best score, the buttons stack under it.
     float panelTop = 210.0f;
@@ -81,6 +84,15 @@ struct ScreenLayout {
     glm::vec2 adMarkSize{84.0f, 48.0f};
     glm::vec2 rankingSize{760.0f, 120.0f};
     float rankingFontSize = 56.0f;
+    // The coin revive's price when the coins fall short: a quiet line, not a button.
+    float reviveHintFontSize = 46.0f;
+    glm::vec4 reviveHintColor{1.0f, 1.0f, 1.0f, 0.85f};
+    float reviveHintGap = 18.0f;
+    // "NEW BEST", a sticker in the panel's top right corner, popped as the screen comes up.
+    glm::vec2 badgeSize{260.0f, 76.0f};
+    glm::vec2 badgeInset{36.0f, 34.0f};  // from the panel's top right corner
+    float badgeFontSize = 40.0f;
+    float badgePopSeconds = 0.35f;
 
     // Game screen: continue, thumb-high under the screen's centre.
     float continueFromCenter = 320.0f;

@@ -33,7 +33,7 @@ namespace {
 // that follows the coins or the score costs a pick-up or an arrival no allocation.
 void SetNumber(engine::Text* label, int value, std::string_view prefix = {}) {
     if (!label) return;
-    char text[24];
+    char text[48];
     char* end = std::copy(prefix.begin(), prefix.end(), text);
     end = std::to_chars(end, text + sizeof text, value).ptr;
     label->SetText(std::string_view(text, static_cast<size_t>(end - text)));
@@ -52,6 +52,9 @@ bool Reachable(const engine::Scene& scene) {
     // A scene that knows nothing of the network behaves as a connected one.
     return !app || app->Reachability() != engine::NetworkReachability::NotReachable;
 }
+
+// Written before the coin revive's price when the coins fall short of it: "REVIVE COSTS ◆30".
+constexpr std::string_view REVIVE_HINT = "REVIVE COSTS \u25C6";
 
 }  // namespace
 
@@ -164,6 +167,9 @@ void UIController::OnGameResult() {
     CoinManager& coins = *_surrogate->Coin();
     SetNumber(NeedCoinForRevive, coins.NeedCoinForRevive());
     Show(ReviveWithCoin, coins.CanReviveUseCoin());
+    SetNumber(ReviveCoinHint, coins.NeedCoinForRevive(), REVIVE_HINT);
+    Show(ReviveCoinHint, !coins.CanReviveUseCoin());
+    Show(NewBestBadge, _score->HasNewHighScore());
     // Only ever hides: once offline at a result, the offer stays withdrawn until the next replay.
     if (ReviveWithRewardVideo && ReviveWithRewardVideo->Object().ActiveSelf())
         Show(ReviveWithRewardVideo, Reachable(GetScene()));
@@ -183,7 +189,7 @@ void UIController::ReviveGameUseCoin() {
     Render(bestScore, false);
     Show(ResultUI, false);
     Show(GameUI, true);
-    Show(ContinueGameButton, true);
+    ShowContinueLater();
     _surrogate->GameRevive();
 }
 
@@ -192,13 +198,7 @@ void UIController::ReviveGameShowReward() {
     Render(bestScore, false);
     Show(ResultUI, false);
     Show(GameUI, true);
-    if (auto* scheduler = GetScene().GetService<engine::ReactiveScheduler>())
-        _continueTimer = scheduler->Timer(CONTINUE_DELAY_SECONDS).Subscribe([this](const engine::Unit&) {
-            ShowContinue();
-        });
-    else
-        engine::Log::Error(
-            "UIController: no ReactiveScheduler in the scene; the continue button never shows");
+    ShowContinueLater();
     // The revive is granted at once; it waits neither for the advertisement nor for any reward.
     _surrogate->ShowAds();
 }
@@ -211,10 +211,21 @@ void UIController::ContinueGame() {
 
 void UIController::ShowResult() {
     Show(ResultUI, true);
+    if (NewBestPopup && NewBestBadge && NewBestBadge->Object().ActiveInHierarchy()) NewBestPopup->PlayTween();
 }
 
 void UIController::ShowContinue() {
     Show(ContinueGameButton, true);
+}
+
+void UIController::ShowContinueLater() {
+    if (auto* scheduler = GetScene().GetService<engine::ReactiveScheduler>())
+        _continueTimer = scheduler->Timer(CONTINUE_DELAY_SECONDS).Subscribe([this](const engine::Unit&) {
+            ShowContinue();
+        });
+    else
+        engine::Log::Error(
+            "UIController: no ReactiveScheduler in the scene; the continue button never shows");
 }
 
 void UIController::PlayUI() {

@@ -34,8 +34,10 @@ struct PlayerArrive;
 
 class UIController : public engine::Component {
   public:
-    static constexpr float RESULT_DELAY_SECONDS = 1.0f;    // fall to result screen
-    static constexpr float CONTINUE_DELAY_SECONDS = 0.6f;  // advertisement revive to continue button
+    static constexpr float RESULT_DELAY_SECONDS = 1.0f;  // fall to result screen
+    // Either revive to its continue button: the road rises back meanwhile, and a press before it
+    // stands would drop the ball at once (and, after a coin revive, lose the coins paid).
+    static constexpr float CONTINUE_DELAY_SECONDS = 0.6f;
 
     // Designer-set (non-owning, the scene's objects).
     engine::Text* score = nullptr;
@@ -57,6 +59,12 @@ class UIController : public engine::Component {
     engine::Canvas* StartUI = nullptr;
     engine::Canvas* GameUI = nullptr;
     engine::Canvas* ResultUI = nullptr;
+    // Result screen, optional: the price of a coin revive as a quiet line when the coins fall short
+    // ("REVIVE COSTS" and the price), and the mark of a run that beat the best score, popped as the
+    // screen comes up.
+    engine::Text* ReviveCoinHint = nullptr;
+    engine::Component* NewBestBadge = nullptr;
+    PopupUI* NewBestPopup = nullptr;
     Sound UI;      // click: start touch, replay, the unmute-state mute button
     Sound Revive;  // both kinds of revive
 
@@ -78,6 +86,7 @@ class UIController : public engine::Component {
     void ContinueGame();
     void ShowResult();
     void ShowContinue();
+    void ShowContinueLater();
     void PlayUI();
 
     KVSurrogate* _surrogate = nullptr;

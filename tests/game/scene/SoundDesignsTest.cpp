@@ -64,7 +64,7 @@ TEST_F(ShippedSounds, AreShortSilentAtTheirEndsAndClearOfClipping) {
         SCOPED_TRACE(name);
         const engine::AudioClip clip = engine::Synth::Render(patch);
         ASSERT_GT(clip.SampleCount(), 0u);
-        EXPECT_LE(clip.Length(), MAX_SECONDS);
+        if (name != config.BackgroundMusic.music) EXPECT_LE(clip.Length(), MAX_SECONDS);
         EXPECT_LE(clip.Peak(), MAX_PEAK);
         EXPECT_LE(std::abs(clip.Samples().front()), EDGE_LEVEL);
         EXPECT_LE(std::abs(clip.Samples().back()), EDGE_LEVEL);
@@ -72,6 +72,34 @@ TEST_F(ShippedSounds, AreShortSilentAtTheirEndsAndClearOfClipping) {
         EXPECT_GE(db, QUIETEST_DB);
         EXPECT_LE(db, LOUDEST_DB);
     }
+}
+
+// The background track loops: a few seconds long, its joint no rougher than any step inside it, every
+// note in C major (the key of the combo cues, whose pitches climb a C pentatonic, and of the pass
+// cue's first interval), and at its scene level well under the cues.
+TEST_F(ShippedSounds, TheMusicLoopsSeamlesslyInKeyUnderTheCues) {
+    const engine::SynthPatch& patch = config.soundDesigns.at(config.BackgroundMusic.music);
+    const engine::AudioClip clip = engine::Synth::Render(patch);
+    EXPECT_GE(clip.Length(), 4.0f);
+    EXPECT_LE(clip.Length(), 12.0f);
+    const std::vector<float>& s = clip.Samples();
+    float biggestStep = 0.0f;
+    for (size_t i = 1; i < s.size(); ++i) biggestStep = std::max(biggestStep, std::abs(s[i] - s[i - 1]));
+    EXPECT_LE(std::abs(s.front() - s.back()), biggestStep);
+    EXPECT_LE(std::abs(s.front()), EDGE_LEVEL);
+    EXPECT_LE(std::abs(s.back()), EDGE_LEVEL);
+    for (const engine::SynthVoice& voice : patch.voices) {
+        EXPECT_LE(voice.delay + voice.seconds, clip.Length() + 1e-3f) << "a voice runs past the joint";
+        const int semitone = static_cast<int>(std::lround(12.0 * std::log2(voice.startHz / 261.6256)));
+        const int pitchClass = ((semitone % 12) + 12) % 12;  // 0 = C
+        EXPECT_TRUE(pitchClass == 0 || pitchClass == 2 || pitchClass == 4 || pitchClass == 5 ||
+                    pitchClass == 7 || pitchClass == 9 || pitchClass == 11)
+            << voice.startHz << " Hz is out of key";
+    }
+    const float musicDb = LoudestDb(clip) + 20.0f * std::log10(config.BackgroundMusic.volume);
+    EXPECT_LT(musicDb, Loudness(config.SoundComponent.PassRoad.S) - 12.0f);
+    for (const PitchedSoundRef& combo : config.SoundComponent.Combo)
+        EXPECT_LT(musicDb, Loudness(combo.S) - 12.0f);
 }
 
 TEST_F(ShippedSounds, BouncesSitUnderTheCuesThatReward) {

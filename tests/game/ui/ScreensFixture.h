@@ -106,6 +106,11 @@ class ScreensFixture : public ::testing::Test,
         ASSERT_TRUE(Shown(screens.ResultUI));
     }
     bool Click(engine::Button* button) { return button && ui.Click(*button); }
+    // After a revive: waits for the continue button (the road rises back first) and presses it.
+    void ContinueWhenShown() {
+        for (int i = 0; i < 2 * CONTINUE_FRAMES && !Visible(screens.ContinueGameButton); ++i) Frames(1);
+        ASSERT_TRUE(Click(screens.ContinueGameButton)) << "no continue button after a revive";
+    }
 
     // Frames run until the condition holds; returns how many, or -1 after `limit`.
     int FramesUntil(const std::function<bool()>& condition, int limit) {

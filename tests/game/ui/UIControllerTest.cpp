@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Balances, CoinReviveOffer,
 
 // ---- revives, continue, replay ----
 
-TEST_F(ScreensFixture, CoinReviveShowsContinueAtOnceAndContinueResumesTheRun) {
+TEST_F(ScreensFixture, CoinRevivePaysAndContinueResumesTheRun) {
     Launch();
     StartRun();
     FallToResult();
@@ -120,31 +120,36 @@ TEST_F(ScreensFixture, CoinReviveShowsContinueAtOnceAndContinueResumesTheRun) {
     EXPECT_EQ(Phase(), KVGamePhase::GameRevive);
     EXPECT_FALSE(Shown(screens.ResultUI));
     EXPECT_TRUE(Shown(screens.GameUI));
-    EXPECT_TRUE(Visible(screens.ContinueGameButton));
     EXPECT_EQ(ui.TextOf(ScreenNames::GOLD), "90");
 
-    ASSERT_TRUE(Click(screens.ContinueGameButton));
+    ContinueWhenShown();
     EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "UIController::ContinueGame"));
     EXPECT_EQ(Phase(), KVGamePhase::GameRunning);
     EXPECT_FALSE(Shown(screens.ContinueGameButton));
     EXPECT_TRUE(Shown(screens.GameUI));
 }
 
-TEST_F(ScreensFixture, AdvertisementReviveShowsContinueAfter600Milliseconds) {
+// The road rises back for 0.6 s after either revive; continue waits for it, so a press at the first
+// moment it can be made does not drop the ball (and, after a coin revive, lose the coins paid).
+class ContinueDelay : public ScreensFixture, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ContinueDelay, ContinueShowsOnlyOnceTheRoadIsBack) {
     Launch();
     StartRun();
     FallToResult();
-    ASSERT_TRUE(Click(screens.ReviveWithRewardVideo));
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "Show Interstial"));
-    EXPECT_EQ(Phase(), KVGamePhase::GameRevive);  // granted at once, no advertisement loaded
-    EXPECT_EQ(Plays("revive"), 1);
-    EXPECT_FALSE(Shown(screens.ResultUI));
-    EXPECT_TRUE(Shown(screens.GameUI));
+    engine::Button* revive =
+        std::string_view(GetParam()) == "Coins" ? screens.ReviveWithCoin : screens.ReviveWithRewardVideo;
+    ASSERT_TRUE(Click(revive));
+    EXPECT_EQ(Phase(), KVGamePhase::GameRevive);  // granted at once
     EXPECT_FALSE(Shown(screens.ContinueGameButton));
-    const int frames = FramesUntil([&] { return Shown(screens.ContinueGameButton); }, 2 * CONTINUE_FRAMES);
+    EXPECT_FALSE(Click(screens.ContinueGameButton));  // nothing to press yet
+    const int frames = FramesUntil([&] { return Visible(screens.ContinueGameButton); }, 2 * CONTINUE_FRAMES);
     EXPECT_GE(frames, CONTINUE_FRAMES);
     EXPECT_LE(frames, CONTINUE_FRAMES + 1);
+    EXPECT_EQ(Phase(), KVGamePhase::GameRevive);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothRevives, ContinueDelay, ::testing::Values("Coins", "Advertisement"));
 
 TEST_F(ScreensFixture, AdvertisementReviveWithdrawnAfterTwoRevivesAndOfferedAgainAfterReplay) {
     Launch();
@@ -152,13 +157,12 @@ TEST_F(ScreensFixture, AdvertisementReviveWithdrawnAfterTwoRevivesAndOfferedAgai
     FallToResult();
     ASSERT_TRUE(Shown(screens.ReviveWithRewardVideo));
     ASSERT_TRUE(Click(screens.ReviveWithCoin));
-    ASSERT_TRUE(Click(screens.ContinueGameButton));
+    ContinueWhenShown();
 
     FallToResult();
     ASSERT_TRUE(Shown(screens.ReviveWithRewardVideo));
     ASSERT_TRUE(Click(screens.ReviveWithRewardVideo));
-    Frames(CONTINUE_FRAMES + 2);
-    ASSERT_TRUE(Click(screens.ContinueGameButton));
+    ContinueWhenShown();
 
     FallToResult();
     EXPECT_FALSE(Shown(screens.ReviveWithRewardVideo));
@@ -182,7 +186,7 @@ TEST_F(ScreensFixture, OfflineHidesTheAdvertisementReviveForTheRestOfTheRun) {
     FallToResult();
     EXPECT_FALSE(Shown(screens.ReviveWithRewardVideo));
     ASSERT_TRUE(Click(screens.ReviveWithCoin));
-    ASSERT_TRUE(Click(screens.ContinueGameButton));
+    ContinueWhenShown();
 
     app.SetReachabilityOverride(engine::NetworkReachability::ReachableViaCarrierDataNetwork);
     FallToResult();
@@ -257,7 +261,7 @@ TEST_F(ScreensFixture, BestScoreShownOnResultsHiddenInRunsAndOnAnEmptyStart) {
     Frames(RESULT_FRAMES + 2);
     ASSERT_TRUE(Click(screens.ReviveWithCoin));
     EXPECT_FALSE(Visible(screens.bestScore));
-    ASSERT_TRUE(Click(screens.ContinueGameButton));
+    ContinueWhenShown();
     surrogate.RaiseScore(2);
     EXPECT_EQ(ui.TextOf(ScreenNames::BEST_SCORE), "2");
     EXPECT_EQ(ui.TextOf(ScreenNames::SCORE), "2");
@@ -267,8 +271,7 @@ TEST_F(ScreensFixture, BestScoreShownOnResultsHiddenInRunsAndOnAnEmptyStart) {
     EXPECT_TRUE(Visible(screens.bestScore));
     ASSERT_TRUE(Click(screens.ReviveWithRewardVideo));
     EXPECT_FALSE(Visible(screens.bestScore));
-    Frames(CONTINUE_FRAMES + 2);
-    ASSERT_TRUE(Click(screens.ContinueGameButton));
+    ContinueWhenShown();
     FallToResult();
     ASSERT_TRUE(Click(screens.replayButton));
     EXPECT_TRUE(Visible(screens.bestScore));  // the start screen now has a best score to show

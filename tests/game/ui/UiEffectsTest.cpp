@@ -1,4 +1,6 @@
 // The pops, the pop-and-fade and the blink, timed on the tween library's frame clock.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "engine/ui/Text.h"
@@ -108,6 +110,32 @@ TEST_F(UiEffects, BlinkFadesOutAndBackOverOnePointTwoSecondsWithoutEnd) {
         Frames(36);
         EXPECT_NEAR(Alpha(blink), 1.0f, ALPHA_TOLERANCE) << "cycle " << cycle;
     }
+}
+
+TEST_F(UiEffects, BlinkWithAFloorNeverFadesBelowIt) {
+    auto& blink = Make<BlinkUI>("blink");
+    blink.MinAlpha = 0.45f;
+    Begin();
+    float lowest = 1.0f, highest = 0.0f;
+    for (int frame = 0; frame < 3 * 72; ++frame) {  // three whole blinks
+        Frames(1);
+        lowest = std::min(lowest, Alpha(blink));
+        highest = std::max(highest, Alpha(blink));
+    }
+    EXPECT_NEAR(lowest, 0.45f, ALPHA_TOLERANCE);
+    EXPECT_NEAR(highest, 1.0f, ALPHA_TOLERANCE);
+}
+
+// An element shown and popped in the same moment (the result screen's badge) has had no frame yet.
+TEST_F(UiEffects, PopupPlayedBeforeItsFirstFramePopsAndEndsAtItsScale) {
+    Begin();
+    auto& pop = Make<PopupUI>("pop");
+    pop.PlayTween();
+    Frames(6);
+    EXPECT_GT(Scale(pop), REST + 0.5f);
+    Frames(10);
+    EXPECT_EQ(Scale(pop), REST);
+    EXPECT_FLOAT_EQ(pop.ResetScale().x, REST);
 }
 
 TEST_F(UiEffects, ReEnabledBlinkResumesItsSequence) {
