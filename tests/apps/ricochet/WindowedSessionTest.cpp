@@ -1,7 +1,7 @@
 // The game in a real window (Mesa under xvfb-run), played by the autoplay bot through its screens,
 // its screenshot checked for what a player must see: a picture that is not blank, the road across
 // it, and the score drawn white at the top. Not pixel-exact: the look may change, these may not.
-// Without a display the test skips.
+// Without a display the test fails.
 //
 // The game runs as its own process, as a player starts it. Mesa and SDL keep driver allocations
 // they never hand back (some from libraries already unloaded at exit, which no suppression can
@@ -54,8 +54,8 @@ int WhitePixels(const Picture& picture, int x0, int y0, int x1, int y1) {
 
 TEST(WindowedSession, ShowsTheRoadAndTheScoreInARealWindow) {
     const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
-        GTEST_SKIP() << "no display (run under xvfb-run -a -s \"-screen 0 540x960x24\")";
+    ASSERT_TRUE(display && *display)
+        << "no display: run under xvfb-run -a -s \"-screen 0 540x960x24\" (scripts/test.sh starts one)";
     const std::string stem =
         (std::filesystem::temp_directory_path() / ("ricochet_windowed_" + std::to_string(::getpid())))
             .string();
