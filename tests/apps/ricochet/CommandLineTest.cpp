@@ -58,6 +58,10 @@ TEST(CommandLine, RejectsBadInputWithOneLineNamingTheFlag) {
         {{"--window", "10x960"}, "--window"},
         {{"--window", "540x-960"}, "--window"},
         {{"--window", "540x960x2"}, "--window"},
+        // What the refusal quotes comes from outside: it is escaped, so the refusal stays one line.
+        {{"--bo\ngus"}, "'--bo\\ngus'"},
+        {{"--frames", "1\n2"}, "'1\\n2'"},
+        {{"--window", "540\r\x1b[2Jx960"}, "'540\\r\\x1b[2Jx960'"},
     };
     for (const Case& c : cases) {
         auto parsed = ParseCommandLine(c.args);
