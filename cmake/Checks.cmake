@@ -24,7 +24,9 @@ if(RICOCHET_FUZZ)
   endif()
   # Every object carries libFuzzer's coverage counters, so a target is guided through the parser's
   # own code and not just its entry point; only the fuzz executables link libFuzzer's main.
-  add_compile_options(-fsanitize=fuzzer-no-link)
+  # Clang 14 cannot assemble a coroutine that carries both coverage counters and the function-type
+  # check of UBSan ("Cannot represent a difference across sections"): that one check stays off.
+  add_compile_options(-fsanitize=fuzzer-no-link -fno-sanitize=function)
 endif()
 
 # The test binaries ThreadSanitizer runs: `cmake --build <tsan build> --target threaded_tests`
@@ -59,20 +61,26 @@ function(ricochet_test_properties name windowed threaded)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_script}")
 endfunction()
 
-# ricochet_fuzz(name SOURCES ... DEPS ... [CORPUS dir]): a libFuzzer executable fuzz_<name> whose seed
-# corpus lives in the tree (fuzz/<area>/corpus/<name> by default); scripts/fuzz.sh runs every one.
+# ricochet_fuzz(name SOURCES ... DEPS ... [SEEDS dir...] [DICT file]): a libFuzzer executable
+# fuzz_<name>. Its seed corpus is kept in the tree in corpus/<name> beside its CMakeLists, with more
+# seeds read (never written) from SEEDS; DICT is a libFuzzer dictionary beside it. scripts/fuzz.sh
+# runs every target listed in <build>/fuzz_targets.txt.
 function(ricochet_fuzz name)
-  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;DEPS" ${ARGN})
-  if(NOT ARG_CORPUS)
-    set(ARG_CORPUS "${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name}")
-  endif()
+  cmake_parse_arguments(ARG "" "DICT" "SOURCES;DEPS;SEEDS" ${ARGN})
   add_executable(fuzz_${name} ${ARG_SOURCES})
   target_include_directories(fuzz_${name} PRIVATE "${PROJECT_SOURCE_DIR}")
   target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
   target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
   add_dependencies(fuzz_targets fuzz_${name})
-  # One line per target for scripts/fuzz.sh: the executable and its corpus.
-  set_property(GLOBAL APPEND PROPERTY RICOCHET_FUZZ_TARGETS "$<TARGET_FILE:fuzz_${name}> ${ARG_CORPUS}")
+  set(_dict -)
+  if(ARG_DICT)
+    set(_dict "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DICT}")
+  endif()
+  # One line per target, fields apart by tabs: executable, dictionary (- for none), corpus, further
+  # seed folders.
+  list(JOIN ARG_SEEDS "\t" _seeds)
+  set_property(GLOBAL APPEND PROPERTY RICOCHET_FUZZ_TARGETS
+    "$<TARGET_FILE:fuzz_${name}>\t${_dict}\t${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name}\t${_seeds}")
 endfunction()
 
 # The fuzz folders, added after every library exists; writes the list scripts/fuzz.sh reads.
