@@ -31,7 +31,7 @@ done
 
 scripts/install-deps.sh
 cmake --preset clang >/dev/null
-cmake --build --preset clang --target fuzz_targets -j "$(nproc 2>/dev/null || echo 2)"
+cmake --build --preset clang --target fuzz_targets -j "$(nproc 2>/dev/null || echo 2)" -- --quiet
 
 out=build/clang/fuzz
 rm -rf "$out/logs" "$out/new" "$out/findings"

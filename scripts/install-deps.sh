@@ -9,6 +9,9 @@ PACKAGES=(
   nlohmann-json3-dev libspdlog-dev libcurl4-openssl-dev libboost-dev libsqlite3-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri
+  # The checks of scripts/test.sh: Clang 14 with its sanitizer and libFuzzer runtimes (only
+  # recommended by clang-14, so named here), llvm-symbolizer for readable reports, clang-format 14.
+  clang-14 libclang-rt-14-dev llvm-14 clang-format-14
 )
 
 missing=()

@@ -318,7 +318,10 @@ nlohmann::json RunChild(const std::string& args) {
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) return nullptr;
     self[n] = '\0';
-    const std::string command = "'" + std::string(self) + "' " + args;
+    // Appended piece by piece: GCC 12 at -O3 takes "'" + std::string(...) for an overlapping copy
+    // (-Wrestrict, a known false alarm of that release).
+    std::string command = "'";
+    command.append(self).append("' ").append(args);
     std::FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return nullptr;
     nlohmann::json summary;
