@@ -47,10 +47,15 @@ with_display() {
   fi
 }
 
+# On CI, line tables are all the debug information a sanitizer's report needs, and the debug
+# builds take a quarter less time with them than with full debug information.
+debug_info=()
+if [ -n "${CI:-}" ]; then debug_info=(-DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1); fi
+
 build() {  # build PRESET [ninja target...]: configure and build quietly (warnings and errors show)
   local preset=$1
   shift
-  cmake --preset "$preset" >/dev/null || return 1
+  cmake --preset "$preset" "${debug_info[@]}" >/dev/null || return 1
   local targets=()
   for t in "$@"; do targets+=(--target "$t"); done
   cmake --build --preset "$preset" -j "$jobs" "${targets[@]}" -- --quiet
