@@ -121,6 +121,8 @@ for stage in "${chosen[@]}"; do
     echo "test: unknown stage '$stage' (format, tests, clang, tsan, bench, fuzz)" >&2
     exit 2
   fi
+done
+for stage in "${chosen[@]}"; do
   echo
   echo "==== $stage"
   start=$SECONDS
