@@ -61,12 +61,13 @@ function(ricochet_test_properties name windowed threaded)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_script}")
 endfunction()
 
-# ricochet_fuzz(name SOURCES ... DEPS ... [SEEDS dir...] [DICT file]): a libFuzzer executable
-# fuzz_<name>. Its seed corpus is kept in the tree in corpus/<name> beside its CMakeLists, with more
-# seeds read (never written) from SEEDS; DICT is a libFuzzer dictionary beside it. scripts/fuzz.sh
-# runs every target listed in <build>/fuzz_targets.txt.
+# ricochet_fuzz(name [EXTENDED] SOURCES ... DEPS ... [SEEDS dir...] [DICT file]): a libFuzzer
+# executable fuzz_<name>. Its seed corpus is kept in the tree in corpus/<name> beside its CMakeLists,
+# with more seeds read (never written) from SEEDS; DICT is a libFuzzer dictionary beside it.
+# scripts/fuzz.sh runs every target listed in <build>/fuzz_targets.txt; an EXTENDED one (too slow
+# for seconds to tell anything) only with --extended or by name.
 function(ricochet_fuzz name)
-  cmake_parse_arguments(ARG "" "DICT" "SOURCES;DEPS;SEEDS" ${ARGN})
+  cmake_parse_arguments(ARG "EXTENDED" "DICT" "SOURCES;DEPS;SEEDS" ${ARGN})
   add_executable(fuzz_${name} ${ARG_SOURCES})
   target_include_directories(fuzz_${name} PRIVATE "${PROJECT_SOURCE_DIR}")
   target_link_libraries(fuzz_${name} PRIVATE ${ARG_DEPS})
@@ -76,11 +77,15 @@ function(ricochet_fuzz name)
   if(ARG_DICT)
     set(_dict "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DICT}")
   endif()
-  # One line per target, fields apart by tabs: executable, dictionary (- for none), corpus, further
-  # seed folders.
+  set(_kind short)
+  if(ARG_EXTENDED)
+    set(_kind extended)
+  endif()
+  # One line per target, fields apart by tabs: executable, short or extended, dictionary (- for
+  # none), corpus, further seed folders.
   list(JOIN ARG_SEEDS "\t" _seeds)
   set_property(GLOBAL APPEND PROPERTY RICOCHET_FUZZ_TARGETS
-    "$<TARGET_FILE:fuzz_${name}>\t${_dict}\t${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name}\t${_seeds}")
+    "$<TARGET_FILE:fuzz_${name}>\t${_kind}\t${_dict}\t${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name}\t${_seeds}")
 endfunction()
 
 # The fuzz folders, added after every library exists; writes the list scripts/fuzz.sh reads.

@@ -5,25 +5,28 @@
 # input that did it is kept under build/clang/fuzz/findings, and running the target on that file
 # alone replays it.
 #
-#   scripts/fuzz.sh [--seconds N] [--jobs N] [--keep] [name ...]
+#   scripts/fuzz.sh [--seconds N] [--jobs N] [--keep] [--extended] [name ...]
 #     --seconds N  time per target (default 60)
+#     --extended   the slow targets too (a taken scene file played for ten seconds, per input)
 #     --jobs N     targets run at once (default: the number of cores)
 #     --keep       merge the new inputs that reach new code into the tree's corpus (a developer's
 #                  longer run grows it; commit what it adds)
-#     name ...     only these targets (e.g. prefs_file); default every one
+#     name ...     only these targets (e.g. prefs_file); default every one but the slow ones
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=60
 jobs=$(nproc 2>/dev/null || echo 2)
 keep=0
+extended=0
 only=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) seconds=$2; shift 2 ;;
     --jobs) jobs=$2; shift 2 ;;
     --keep) keep=1; shift ;;
-    -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
+    --extended) extended=1; shift ;;
+    -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
     -*) echo "fuzz: unknown option $1" >&2; exit 2 ;;
     *) only+=("$1"); shift ;;
   esac
@@ -45,13 +48,16 @@ run_one() {
   local name
   name=$(basename "$exe")
   name=${name#fuzz_}
-  mkdir -p "$out/new/$name" "$corpus"
+  mkdir -p "$out/new/$name"
   local args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
               -artifact_prefix="$out/findings/$name-")
   [ "$dict" != "-" ] && args+=(-dict="$dict")
+  local dirs=("$out/new/$name") dir
+  for dir in "$corpus" "$@"; do [ -d "$dir" ] && dirs+=("$dir"); done
   local status=0
-  "$exe" "${args[@]}" "$out/new/$name" "$corpus" "$@" >"$out/logs/$name.log" 2>&1 || status=$?
+  "$exe" "${args[@]}" "${dirs[@]}" >"$out/logs/$name.log" 2>&1 || status=$?
   if [ "$keep" -eq 1 ] && [ "$status" -eq 0 ]; then
+    mkdir -p "$corpus"
     "$exe" -merge=1 "$corpus" "$out/new/$name" >>"$out/logs/$name.log" 2>&1 || status=$?
   fi
   echo "$status" >"$out/logs/$name.status"
@@ -59,11 +65,15 @@ run_one() {
 
 running=0
 names=()
-while IFS=$'\t' read -r exe dict corpus seeds; do
+while IFS=$'\t' read -r exe kind dict corpus seeds; do
   [ -n "$exe" ] || continue
   name=$(basename "$exe")
   name=${name#fuzz_}
-  if [ ${#only[@]} -gt 0 ] && [[ ! " ${only[*]} " == *" $name "* ]]; then continue; fi
+  if [ ${#only[@]} -gt 0 ]; then
+    [[ " ${only[*]} " == *" $name "* ]] || continue
+  elif [ "$kind" = extended ] && [ "$extended" -eq 0 ]; then
+    continue
+  fi
   names+=("$name")
   read -r -a seed_dirs <<<"${seeds//$'\t'/ }"
   run_one "$exe" "$dict" "$corpus" "${seed_dirs[@]}" &
