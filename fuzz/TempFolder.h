@@ -4,8 +4,11 @@
 // a run writes a file for every input.
 #include <unistd.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -25,6 +28,14 @@ inline const std::filesystem::path& TempFolder() {
         return std::filesystem::path(pattern);
     }();
     return folder;
+}
+
+// The input as the file name in the folder (made anew), for code that reads files; returns its path.
+inline std::filesystem::path WriteTempFile(const std::string& name, const uint8_t* data, size_t size) {
+    std::filesystem::path file = TempFolder() / name;
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    return file;
 }
 
 // Empties the folder, leaving it in place.

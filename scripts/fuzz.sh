@@ -37,7 +37,6 @@ cmake --preset clang >/dev/null
 cmake --build --preset clang --target fuzz_targets -j "$(nproc 2>/dev/null || echo 2)" -- --quiet
 
 out=build/clang/fuzz
-rm -rf "$out/logs" "$out/new" "$out/findings"
 mkdir -p "$out/logs" "$out/new" "$out/findings"
 
 # Runs one target: its own scratch corpus first (libFuzzer writes new inputs to the first folder),
@@ -48,6 +47,8 @@ run_one() {
   local name
   name=$(basename "$exe")
   name=${name#fuzz_}
+  # What an earlier run of this target left; other targets' files stay (they may be running).
+  rm -rf "$out/new/$name" "$out/logs/$name".* "$out/findings/$name"-*
   mkdir -p "$out/new/$name"
   local args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
               -artifact_prefix="$out/findings/$name-")
@@ -112,5 +113,7 @@ for name in "${names[@]}"; do
     grep -m1 -A25 -E '^==[0-9]+==ERROR|^SUMMARY|ALARM|runtime error|deadly signal' "$out/logs/$name.log" || tail -25 "$out/logs/$name.log"
   fi
 done
-for f in "$out/findings"/*; do [ -e "$f" ] && echo "finding: $f"; done
+for name in "${names[@]}"; do
+  for f in "$out/findings/$name"-*; do [ -e "$f" ] && echo "finding: $f"; done
+done
 exit $failed

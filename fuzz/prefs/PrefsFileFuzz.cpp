@@ -3,7 +3,6 @@
 // and after one more save the file reloads to the same values plus the new one.
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -47,8 +46,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::ClearTempFolder();
-    const std::filesystem::path file = fuzz::TempFolder() / engine::Prefs::FILE_NAME;
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    const std::filesystem::path file = fuzz::WriteTempFile(engine::Prefs::FILE_NAME, data, size);
 
     std::map<std::string, int> values;
     const bool clean = IntValues(data, size, values);

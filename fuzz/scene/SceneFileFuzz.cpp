@@ -2,7 +2,6 @@
 // never crashes, never hangs and either takes the file or names one problem, on one line.
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -16,9 +15,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::filesystem::path file = fuzz::TempFolder() / "scene.json";
-    std::ofstream(file, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    const std::filesystem::path file = fuzz::WriteTempFile("scene.json", data, size);
     game::SceneConfig config;
     const std::string problem = game::LoadSceneConfig(file, config);
     if (problem.find('\n') != std::string::npos) std::abort();

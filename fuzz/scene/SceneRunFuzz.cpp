@@ -4,7 +4,6 @@
 // (--extended); the scene_file target covers the reading itself.
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "apps/ricochet/AutoplayBot.h"
@@ -32,9 +31,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::filesystem::path file = fuzz::TempFolder() / "scene.json";
-    std::ofstream(file, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), std::streamsize(size));
+    const std::filesystem::path file = fuzz::WriteTempFile("scene.json", data, size);
     game::SceneConfig config;
     if (!game::LoadSceneConfig(file, config).empty()) return 0;
 
