@@ -107,6 +107,10 @@ for name in "${names[@]}"; do
   printf '%-20s %10s %8s %7s %5s %s\n' "$name" "$(figure "$name" number_of_executed_units)" \
     "$(figure "$name" average_exec_per_sec)" "${cov:-?}" "$(figure "$name" new_units_added)" "$result"
 done
+# A target may say more about its run on lines of its own that start with "report: ".
+for name in "${names[@]}"; do
+  sed -n "s/^report: /$name: /p" "$out/logs/$name.log" | tail -1
+done
 for name in "${names[@]}"; do
   if [ "$(cat "$out/logs/$name.status")" -ne 0 ]; then
     echo "== $name"

@@ -3,6 +3,7 @@
 // logged. Slow (a taken file builds the whole scene), so scripts/fuzz.sh runs it only when asked
 // (--extended); the scene_file target covers the reading itself.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -19,6 +20,7 @@ namespace {
 constexpr int FRAMES = 600;
 
 int errors = 0;
+int played = 0;  // taken files: most inputs are refused, and only these reach the game
 
 }  // namespace
 
@@ -27,6 +29,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::Log::AddListener([](engine::LogLevel level, std::string_view) {
         if (level == engine::LogLevel::Error) ++errors;
     });
+    std::atexit([] { std::fprintf(stderr, "report: played %d taken scene files\n", played); });
     return 0;
 }
 
@@ -36,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!game::LoadSceneConfig(file, config).empty()) return 0;
 
     errors = 0;
+    ++played;
     game::GameRuntimeOptions options;
     game::GameRuntime runtime(options, std::move(config));
     std::string problem;
