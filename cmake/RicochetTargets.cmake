@@ -18,22 +18,18 @@ function(ricochet_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# ricochet_test(name [WINDOWED] SOURCES ... DEPS ...): a GoogleTest binary whose cases CTest lists
-# one by one. WINDOWED marks a binary whose cases open a window or a GL context: CTest runs each of
-# them alone. Under one (virtual) display a new window takes the focus from the others, and a game
-# window that loses the focus pauses its loop, so windowed cases side by side wait on each other.
+# ricochet_test(name [WINDOWED] [THREADED] SOURCES ... DEPS ...): a GoogleTest binary whose cases
+# CTest lists one by one. THREADED puts it in the ThreadSanitizer build (cmake/Checks.cmake).
+# WINDOWED marks a binary whose cases open a window or a GL context: CTest runs each of them alone.
+# Under one (virtual) display a new window takes the focus from the others, and a game window that
+# loses the focus pauses its loop, so windowed cases side by side wait on each other.
 function(ricochet_test name)
-  cmake_parse_arguments(ARG "WINDOWED" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "WINDOWED;THREADED" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest GTest::gtest_main)
-  set(_serial FALSE)
-  if(ARG_WINDOWED)
-    set(_serial TRUE)
-  endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy"
-               RUN_SERIAL ${_serial})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  ricochet_test_properties(${name} "${ARG_WINDOWED}" "${ARG_THREADED}")  # cmake/Checks.cmake
 endfunction()
 
 # ricochet_bench(name SOURCES ... DEPS ...): a Google Benchmark binary (not run by CTest).

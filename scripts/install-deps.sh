@@ -10,6 +10,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev redis-server wrk
   xvfb xauth libgl1-mesa-dri
   jq
+  # The checks of scripts/test.sh: Clang 14 with its sanitizer and libFuzzer runtimes (only
+  # recommended by clang-14, so named here), llvm-symbolizer for readable reports, clang-format 14.
+  clang-14 libclang-rt-14-dev llvm-14 clang-format-14
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "apps/engine-demo/DemoCommandLine.h"
 
 #include "apps/common/ParseNumber.h"
+#include "engine/core/Log.h"
 
 namespace demo {
 
@@ -44,7 +45,7 @@ DemoParse ParseDemoCommandLine(const std::vector<std::string>& args) {
             if (!value(options.screenshot) || options.screenshot.empty())
                 return {std::nullopt, "missing value for --screenshot"};
         } else {
-            return {std::nullopt, "unknown flag '" + flag + "' (see ricochet-demo --help)"};
+            return {std::nullopt, "unknown flag '" + engine::OneLine(flag) + "' (see ricochet-demo --help)"};
         }
     }
     return {options, {}};

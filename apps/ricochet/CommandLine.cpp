@@ -1,6 +1,7 @@
 #include "apps/ricochet/CommandLine.h"
 
 #include "apps/common/ParseNumber.h"
+#include "engine/core/Log.h"
 
 namespace app {
 
@@ -104,7 +105,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 !ParseWindowSize(value, options.windowWidth, options.windowHeight))
                 error = cli::BadValue(flag, value, "a size such as 540x960 (each side 64 to 8192)");
         } else {
-            error = "unknown flag '" + flag + "' (see ricochet --help)";
+            error = "unknown flag '" + engine::OneLine(flag) + "' (see ricochet --help)";
         }
         if (!error.empty()) return {std::nullopt, error};
     }

@@ -16,6 +16,9 @@
 //   game_bench --seed N --where quiet,coin,tap,...          untimed: where those frames allocate
 //   --saves-on-disk: each session saves to a new file in a temporary folder, as a player's game
 //   does (every coin and every new best is handed to the save thread at once), instead of in memory
+//   --speed-target X: the speed against real time that counts as met (default 300); CI asks for
+//   less, so a busy machine reports its speed without failing, while a slowdown of several times
+//   still fails
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,6 +68,7 @@ struct KindStats {
 struct Options {
     int frames = 36000;
     std::vector<uint64_t> seeds{1, 2, 3, 4, 5};
+    double speedTarget = TARGET_REALTIME_RATIO;
     bool savesOnDisk = false;  // saves go to a new file (as a player's do) instead of memory
     bool single = false;       // --seed: this process plays the session itself
     bool where = false;        // --where: take stacks instead of timing
@@ -131,6 +135,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         if (!std::strcmp(flag, "--frames")) {
             options.frames = std::atoi(value);
             if (options.frames <= 0) return false;
+        } else if (!std::strcmp(flag, "--speed-target")) {
+            char* rest = nullptr;
+            options.speedTarget = std::strtod(value, &rest);
+            if (*rest || !(options.speedTarget >= 0.0)) return false;
         } else if (!std::strcmp(flag, "--seeds")) {
             if (!ParseSeeds(value, options.seeds)) return false;
         } else if (!std::strcmp(flag, "--seed")) {
@@ -240,7 +248,7 @@ int RunSession(const Options& options) {
     if (options.where) std::printf("  (stacks taken: the times below are not comparable)\n");
     std::printf("  wall time per frame: median %.1f us, p99 %.1f us; total %.3f s\n", median * 1e6, p99 * 1e6,
                 wallTotal);
-    std::printf("  simulated / wall time: %.0fx (target %.0fx)\n", ratio, TARGET_REALTIME_RATIO);
+    std::printf("  simulated / wall time: %.0fx (target %.0fx)\n", ratio, options.speedTarget);
     std::printf("  play: %d runs, %d arrivals, %d taps, %d results, %d revives, best combo %d\n", stats.runs,
                 stats.arrivals, bot.Taps(), stats.results, stats.revives, stats.maxCombo);
     std::printf("  heap allocations per frame after the first run started:\n");
@@ -280,7 +288,7 @@ int RunSession(const Options& options) {
         stacks.Print(stdout, "    ");
     }
 
-    const bool fast = ratio >= TARGET_REALTIME_RATIO;
+    const bool fast = ratio >= options.speedTarget;
     const int quietFrames = kinds[QUIET].framesWithAllocations + kinds[COIN].framesWithAllocations;
     const bool bounded = pools["ground"]["created"].get<int>() <= GROUND_POOL_LIMIT;
     std::printf("targets: speed %s, no allocation without a tap or an arrival %s, ground pool %s\n",
@@ -331,7 +339,8 @@ int RunSeeds(const Options& options) {
     std::vector<nlohmann::json> summaries;
     bool ok = true;
     for (uint64_t seed : options.seeds) {
-        std::string args = "--frames " + std::to_string(options.frames) + " --seed " + std::to_string(seed);
+        std::string args = "--frames " + std::to_string(options.frames) + " --seed " + std::to_string(seed) +
+                           " --speed-target " + std::to_string(options.speedTarget);
         if (options.savesOnDisk) args += " --saves-on-disk";
         nlohmann::json summary = RunChild(args);
         if (summary.is_null()) {
@@ -378,7 +387,7 @@ int RunSeeds(const Options& options) {
     std::printf(
         "targets over all seeds: speed %s (slowest seed %.0fx, target %.0fx), no allocation without a tap "
         "or an arrival %s, ground pool %s\n",
-        fast ? "met" : "MISSED", slowest, TARGET_REALTIME_RATIO, quietAllocating == 0 ? "met" : "MISSED",
+        fast ? "met" : "MISSED", slowest, options.speedTarget, quietAllocating == 0 ? "met" : "MISSED",
         bounded ? "met" : "MISSED");
     ok = ok && fast && bounded && quietAllocating == 0;
     return ok ? 0 : 1;
@@ -391,8 +400,9 @@ int main(int argc, char** argv) {
     if (!ParseOptions(argc, argv, options)) {
         std::fprintf(
             stderr,
-            "usage: game_bench [--frames N] [--saves-on-disk] [--seeds A-B,C,...] | --seed N [--frames N] "
-            "[--saves-on-disk] [--where quiet,tap,arrival,coin,phase]\n");
+            "usage: game_bench [--frames N] [--saves-on-disk] [--speed-target X] [--seeds A-B,C,...] | "
+            "--seed N "
+            "[--frames N] [--saves-on-disk] [--speed-target X] [--where quiet,tap,arrival,coin,phase]\n");
         return 2;
     }
     return options.single ? RunSession(options) : RunSeeds(options);

@@ -37,6 +37,29 @@ std::string_view LogLevelName(LogLevel level) {
     return "info";
 }
 
+std::string OneLine(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7f) {
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else {
+            constexpr char HEX[] = "0123456789abcdef";
+            out += "\\x";
+            out += HEX[byte >> 4];
+            out += HEX[byte & 0xf];
+        }
+    }
+    return out;
+}
+
 std::string FormatNumbered(std::string_view format, const std::vector<std::string>& args) {
     std::string out;
     out.reserve(format.size() + 16);

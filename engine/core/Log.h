@@ -16,6 +16,11 @@ std::string_view LogLevelName(LogLevel level);  // "info", "warning", "error"
 // Replaces "{0}", "{1}", ... with the given texts; unknown or malformed placeholders stay as written.
 std::string FormatNumbered(std::string_view format, const std::vector<std::string>& args);
 
+// Text from outside (a flag, a value, a key) as it may be quoted in a one-line message: control
+// characters and DEL become escapes ("\n", "\t", "\x1b"), so the message stays one line and a
+// terminal takes nothing in it for a command. Everything else, UTF-8 included, is kept as it is.
+std::string OneLine(std::string_view text);
+
 template <class T>
 std::string ToLogText(const T& value) {
     if constexpr (std::is_convertible_v<T, std::string_view>) {

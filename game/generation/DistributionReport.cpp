@@ -41,7 +41,7 @@ bool CollectOptions(std::span<const std::string_view> args, std::map<std::string
     for (size_t i = 1; i < args.size(); ++i) {
         std::string_view arg = args[i];
         if (!arg.starts_with("--")) {
-            error = "unexpected argument '" + std::string(arg) + "'";
+            error = "unexpected argument '" + engine::OneLine(arg) + "'";
             return false;
         }
         std::string name(arg.substr(2));
@@ -54,7 +54,7 @@ bool CollectOptions(std::span<const std::string_view> args, std::map<std::string
         }
         if (name != "max-road" && name != "levels" && name != "max-probability" && name != "circular" &&
             name != "transits") {
-            error = "unknown option --" + name;
+            error = "unknown option --" + engine::OneLine(name);
             return false;
         }
         if (name == "circular") {
@@ -85,7 +85,7 @@ bool IntOption(const std::map<std::string, std::string>& options, const std::str
         return false;
     }
     if (!ParseInt(found->second, value)) {
-        error = "--" + name + " needs an integer, got '" + found->second + "'";
+        error = "--" + name + " needs an integer, got '" + engine::OneLine(found->second) + "'";
         return false;
     }
     return true;
@@ -112,7 +112,7 @@ std::optional<DistributionReportOptions> ParseDistributionReportArgs(std::span<c
                                                                      std::string& error) {
     if (args.empty() || args[0] != "distribution") {
         error = args.empty() ? "missing subcommand; " + std::string(USAGE)
-                             : "unknown subcommand '" + std::string(args[0]) + "'; " + std::string(USAGE);
+                             : "unknown subcommand '" + engine::OneLine(args[0]) + "'; " + std::string(USAGE);
         return std::nullopt;
     }
     std::map<std::string, std::string> options;
@@ -128,7 +128,7 @@ std::optional<DistributionReportOptions> ParseDistributionReportArgs(std::span<c
         return std::nullopt;
     }
     if (!ParseFloat(probability->second, parsed.maxProbability)) {
-        error = "--max-probability needs a number, got '" + probability->second + "'";
+        error = "--max-probability needs a number, got '" + engine::OneLine(probability->second) + "'";
         return std::nullopt;
     }
     parsed.circular = options.count("circular") > 0;

@@ -63,7 +63,13 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{
             "SeedNegative", {"--seed", "-3"}, "bad value for --seed: '-3' (expected a whole number >= 0)"},
         Refusal{"SeedMissing", {"--seed"}, "missing value for --seed"},
-        Refusal{"ScreenshotMissing", {"--screenshot"}, "missing value for --screenshot"}),
+        Refusal{"ScreenshotMissing", {"--screenshot"}, "missing value for --screenshot"},
+        Refusal{"FlagWithControlCharacters",
+                {"--auto\ntap\x1b[2J"},
+                "unknown flag '--auto\\ntap\\x1b[2J' (see ricochet-demo --help)"},
+        Refusal{"ValueWithNewline",
+                {"--seed", "4\n2"},
+                "bad value for --seed: '4\\n2' (expected a whole number >= 0)"}),
     [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -65,6 +65,10 @@ TEST(CommandLine, RejectsBadInputWithOneLineNamingTheFlag) {
         {{"--pause-every", "0"}, "--pause-every"},
         {{"--pause-every", "-60"}, "--pause-every"},
         {{"--pause-every", "1.5"}, "--pause-every"},
+        // What the refusal quotes comes from outside: it is escaped, so the refusal stays one line.
+        {{"--bo\ngus"}, "'--bo\\ngus'"},
+        {{"--frames", "1\n2"}, "'1\\n2'"},
+        {{"--window", "540\r\x1b[2Jx960"}, "'540\\r\\x1b[2Jx960'"},
     };
     for (const Case& c : cases) {
         auto parsed = ParseCommandLine(c.args);

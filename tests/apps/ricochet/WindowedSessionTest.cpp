@@ -1,7 +1,7 @@
 // The game in a real window (Mesa under xvfb-run), played by the autoplay bot through its screens,
 // its screenshot checked for what a player must see: a picture that is not blank, the road across
 // it, and the score drawn white at the top. Not pixel-exact: the look may change, these may not.
-// Without a display the test skips.
+// Without a display the test fails.
 //
 // The game runs as its own process, as a player starts it. Mesa and SDL keep driver allocations
 // they never hand back (some from libraries already unloaded at exit, which no suppression can
@@ -59,7 +59,8 @@ class WindowedSession : public ::testing::Test {
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display)
-            GTEST_SKIP() << "no display (run under xvfb-run -a -s \"-screen 0 540x960x24\")";
+            GTEST_FAIL() << "no display: run under xvfb-run -a -s \"-screen 0 540x960x24\" (scripts/test.sh "
+                            "starts one)";
     }
     // Where this test's files go: the temporary folder, named after the test and this process.
     static std::string Stem(const std::string& what) {

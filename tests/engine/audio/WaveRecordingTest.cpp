@@ -83,10 +83,8 @@ TEST(WaveRecording, TheMixReachesTheWaveFile) {
 
     {
         OpenAlDevice device;
-        if (!device.IsOpen()) {
-            fs::remove_all(dir);
-            GTEST_SKIP() << "OpenAL Soft's wave driver is not available here";
-        }
+        if (!device.IsOpen()) fs::remove_all(dir);
+        ASSERT_TRUE(device.IsOpen()) << "OpenAL Soft's wave driver did not open";
         const AudioClip chime = Synth::Render(SynthPresets::Chime());
         const VoiceId voice = device.Play(chime, {.volume = 1.0f});
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);

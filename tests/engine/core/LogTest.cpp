@@ -26,6 +26,24 @@ TEST(Log, FormatNumberedFillsKnownPlaceholdersAndLeavesTheRest) {
     for (const Case& c : cases) EXPECT_EQ(FormatNumbered(c.format, c.args), c.expected) << c.format;
 }
 
+TEST(Log, OneLineEscapesWhatWouldBreakTheLineOrReachTheTerminal) {
+    struct Case {
+        std::string text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"--seed", "--seed"},
+        {"two\nlines", "two\\nlines"},
+        {"cr\r tab\t", "cr\\r tab\\t"},
+        {"\x1b[2J clear", "\\x1b[2J clear"},
+        {std::string("nul\0byte", 8), "nul\\x00byte"},
+        {"del\x7f", "del\\x7f"},
+        {"スコア \\ 'quoted'", "スコア \\ 'quoted'"},
+        {"\xff\xfe", "\xff\xfe"},  // bytes from 0x80 on are kept, as UTF-8 text needs
+    };
+    for (const Case& c : cases) EXPECT_EQ(OneLine(c.text), c.expected) << c.expected;
+}
+
 TEST(Log, LinesCarryLevelAndFormattedText) {
     LogCapture log;
     Log::Info("Spawn Stage:{0}", 4);

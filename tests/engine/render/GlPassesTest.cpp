@@ -1,7 +1,7 @@
 // What the GL renderer's shortcuts must leave unchanged in the picture: textures drawn small sample
 // the mipmaps built on the CPU (an incomplete chain samples black, level 0 alone aliases), and a lit
 // surface below the height fade's end, which is clipped away rather than shaded, still reads as
-// the backdrop behind it while the part above stays lit. Skipped where no display is named.
+// the backdrop behind it while the part above stays lit. Fails where no display is named.
 #define GLM_ENABLE_EXPERIMENTAL
 #include <gtest/gtest.h>
 
@@ -30,7 +30,8 @@ struct Rgb {
 class GlPasses : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!engine::DisplayAvailable()) GTEST_SKIP() << "no display";
+        ASSERT_TRUE(engine::DisplayAvailable())
+            << "no display: run under xvfb-run -a -s \"-screen 0 540x960x24\" (scripts/test.sh starts one)";
         setenv("SDL_VIDEODRIVER", "x11", 1);  // the test environment picks SDL's dummy driver
         engine::RuntimeOptions options;
         options.headless = false;

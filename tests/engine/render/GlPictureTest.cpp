@@ -1,5 +1,5 @@
 // Draws the demo road on a real window and checks the picture; the PNG is kept for a person to look
-// at. Skipped where no display is named (run it under xvfb-run to see it).
+// at. Fails where no display is named (run it under xvfb-run).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,7 +19,8 @@ namespace {
 class GlPicture : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!engine::DisplayAvailable()) GTEST_SKIP() << "no display";
+        ASSERT_TRUE(engine::DisplayAvailable())
+            << "no display: run under xvfb-run -a -s \"-screen 0 540x960x24\" (scripts/test.sh starts one)";
         // The test environment selects SDL's dummy driver for headless tests; this one wants X.
         setenv("SDL_VIDEODRIVER", "x11", 1);
     }

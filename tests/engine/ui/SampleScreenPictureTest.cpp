@@ -1,6 +1,6 @@
 // The sample game screen drawn for real: an SDL2 window with an OpenGL 3.3 context (Mesa under
 // xvfb-run), the ImGui layer on top, the frame read back and written as a PNG to look at. Without a
-// display the test skips. The only test of the UI that opens a window, so SDL and GL stay here.
+// display the test fails. The only test of the UI that opens a window, so SDL and GL stay here.
 #include <GL/gl.h>
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -35,18 +35,19 @@ class SampleScreenPicture : public ::testing::Test {
   protected:
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
-        if (!display || !*display) GTEST_SKIP() << "no display (run under xvfb-run -a)";
+        ASSERT_TRUE(display && *display)
+            << "no display: run under xvfb-run -a -s \"-screen 0 540x960x24\" (scripts/test.sh starts one)";
         setenv("SDL_VIDEODRIVER", "x11", 1);  // the test runner asks for the dummy driver
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "SDL video: " << SDL_GetError();
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << "SDL video: " << SDL_GetError();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         window = SDL_CreateWindow("ui picture", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, WIDTH,
                                   HEIGHT, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
-        if (!window) GTEST_SKIP() << "window: " << SDL_GetError();
+        ASSERT_NE(window, nullptr) << "window: " << SDL_GetError();
         context = SDL_GL_CreateContext(window);
-        if (!context) GTEST_SKIP() << "GL context: " << SDL_GetError();
+        ASSERT_NE(context, nullptr) << "GL context: " << SDL_GetError();
         SDL_GL_MakeCurrent(window, context);
     }
     void TearDown() override {

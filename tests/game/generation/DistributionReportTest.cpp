@@ -74,6 +74,13 @@ TEST(DistributionReportTest, BadOrMissingValuesExitWithTwoAndOneLine) {
         {"distribution", "--max-road", "6", "--levels", "4", "--max-probability", "0.9", "--transits", "8",
          "--speed", "3"},
         {"distribution", "6", "--levels", "4", "--max-probability", "0.9", "--transits", "8"},
+        // Words from outside that hold line breaks: quoted escaped, so the refusal stays one line.
+        {"distri\nbution"},
+        {"distribution", "6\n"},
+        {"distribution", "--max\nroad=6"},
+        {"distribution", "--max-road", "6\n", "--levels", "4", "--max-probability", "0.9", "--transits", "8"},
+        {"distribution", "--max-road", "6", "--levels", "4", "--max-probability", "0.9\r\n", "--transits",
+         "8"},
     };
     for (const auto& args : cases) {
         const ToolRun run = RunTool(args);
