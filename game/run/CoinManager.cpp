@@ -4,9 +4,9 @@
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Wiring.h"
+#include "game/core/Saturating.h"
 #include "game/run/GameFlagManager.h"
 #include "game/run/IKVSurrogate.h"
-#include "game/core/Saturating.h"
 
 namespace game {
 

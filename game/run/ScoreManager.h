@@ -18,7 +18,8 @@ class ScoreManager : public engine::Component {
   public:
     static constexpr std::string_view HIGHSCORE = "HIGHSCORE";
 
-    engine::ObservableValue<int> Score{0};  // the current run; raised (saturating) by IKVSurrogate::RaiseScore
+    engine::ObservableValue<int> Score{
+        0};  // the current run; raised (saturating) by IKVSurrogate::RaiseScore
     engine::ObservableValue<int> HighScore{0};  // the best ever
 
     // True once this run has beaten the stored best; false again after Reset.

@@ -170,11 +170,12 @@ TEST_P(ContinuableWallTest, KeepsTheComboOnceAndRescuesOnlyARealComboOfAnotherCo
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ContinuableWallTest,
-    ::testing::Values(ContinuableCase{"Combo1OtherColour", 1, true, {"TouchPlayer", "ColorWall.ChangeColorSound"}},
-                      ContinuableCase{"Combo1SameColour", 1, false, {"TouchPlayer"}},
-                      ContinuableCase{"Combo2OtherColour", 2, true, {"Combo", "ColorWall.ChangeColorSound"}},
-                      ContinuableCase{"Combo2SameColour", 2, false, {"TouchPlayer"}},
-                      ContinuableCase{"Combo3OtherColour", 3, true, {"Combo", "ColorWall.ChangeColorSound"}}),
+    ::testing::Values(
+        ContinuableCase{"Combo1OtherColour", 1, true, {"TouchPlayer", "ColorWall.ChangeColorSound"}},
+        ContinuableCase{"Combo1SameColour", 1, false, {"TouchPlayer"}},
+        ContinuableCase{"Combo2OtherColour", 2, true, {"Combo", "ColorWall.ChangeColorSound"}},
+        ContinuableCase{"Combo2SameColour", 2, false, {"TouchPlayer"}},
+        ContinuableCase{"Combo3OtherColour", 3, true, {"Combo", "ColorWall.ChangeColorSound"}}),
     [](const ::testing::TestParamInfo<ContinuableCase>& info) { return info.param.name; });
 
 TEST_F(BallContactTest, TheSixthChainedArrivalShowsTheRainbowUntilTheComboBreaks) {
