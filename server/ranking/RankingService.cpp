@@ -61,7 +61,8 @@ bool RankingService::Start(std::string* error) {
     if (!_options.dataDir.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(_options.dataDir, ec);
-        if (ec) return fail("cannot create the data folder " + _options.dataDir.string() + ": " + ec.message());
+        if (ec)
+            return fail("cannot create the data folder " + _options.dataDir.string() + ": " + ec.message());
     }
 
     const SecretLoad secret = _options.secretFile.empty() ? LoadOrCreateSecret(_options.dataDir)

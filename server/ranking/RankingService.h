@@ -11,8 +11,8 @@ namespace server {
 
 struct ServiceOptions {  // defaults are ricochet-rankd's
     std::string bind = "127.0.0.1";
-    uint16_t port = 0;                 // 0: the system picks; Port() tells
-    std::filesystem::path dataDir;     // ranking.sqlite3 and the secret live here
+    uint16_t port = 0;              // 0: the system picks; Port() tells
+    std::filesystem::path dataDir;  // ranking.sqlite3 and the secret live here
     // Empty: ranking.sqlite3 in dataDir. A PostgreSQL URL ("postgresql://..."): that database, shared
     // with every other instance given it (dataDir then only holds the secret, if no secretFile).
     std::string store;

@@ -1,7 +1,7 @@
 #include "server/store/PostgresStore.h"
 
-#include <libpq-fe.h>
 #include <fcntl.h>
+#include <libpq-fe.h>
 #include <poll.h>
 #include <spdlog/spdlog.h>
 #include <unistd.h>
@@ -109,7 +109,8 @@ std::string IntegerArray(const std::vector<std::optional<int64_t>>& items) {
 }
 
 std::string Field(const PGresult* result, int row, int column) {
-    return std::string(PQgetvalue(result, row, column), static_cast<size_t>(PQgetlength(result, row, column)));
+    return std::string(PQgetvalue(result, row, column),
+                       static_cast<size_t>(PQgetlength(result, row, column)));
 }
 
 }  // namespace
@@ -121,9 +122,8 @@ class PostgresStore::Connection {
     bool Connect(const std::string& conninfo, std::string* error) {
         Disconnect();
         // Defaults first: whatever the connection string says overrides them.
-        const char* keys[] = {"connect_timeout",     "application_name", "keepalives",
-                              "keepalives_idle",     "keepalives_interval", "keepalives_count",
-                              "dbname",              nullptr};
+        const char* keys[] = {"connect_timeout",     "application_name", "keepalives", "keepalives_idle",
+                              "keepalives_interval", "keepalives_count", "dbname",     nullptr};
         const char* values[] = {"3", "ricochet-rankd", "1", "10", "5", "3", conninfo.c_str(), nullptr};
         _conn = PQconnectdbParams(keys, values, 1);
         if (PQstatus(_conn) != CONNECTION_OK) {
@@ -223,14 +223,16 @@ bool PostgresStore::Open(std::string* error) {
 
     if (!db.Command("BEGIN")) return fail(db.Error());
     Result locked = db.Run("SELECT pg_advisory_xact_lock($1)", {std::to_string(SCHEMA_LOCK)});
-    if (!Rows(locked) || !db.Command("CREATE TABLE IF NOT EXISTS ricochet_schema(version integer NOT NULL)")) {
+    if (!Rows(locked) ||
+        !db.Command("CREATE TABLE IF NOT EXISTS ricochet_schema(version integer NOT NULL)")) {
         return fail(db.Error());
     }
     Result version = db.Run("SELECT coalesce(max(version), 0) FROM ricochet_schema", {});
     if (!Rows(version) || PQntuples(version.get()) != 1) return fail(db.Error());
     const int current = std::atoi(PQgetvalue(version.get(), 0, 0));
     if (current > SCHEMA_VERSION) {
-        return fail("the tables were made by a newer ricochet-rankd (schema " + std::to_string(current) + ")");
+        return fail("the tables were made by a newer ricochet-rankd (schema " + std::to_string(current) +
+                    ")");
     }
     for (int step = current; step < SCHEMA_VERSION; ++step) {
         if (!db.Command(MIGRATIONS[step]))
@@ -371,7 +373,9 @@ void PostgresStore::RunWriter() {
     bool lost = false;
     for (;;) {
         if (!_writerDb->Ok()) {
-            if (!lost) spdlog::warn("ricochet-rankd: lost the PostgreSQL connection; answering 503 until it is back");
+            if (!lost)
+                spdlog::warn(
+                    "ricochet-rankd: lost the PostgreSQL connection; answering 503 until it is back");
             lost = true;
             if (!WaitToReconnect(backoff)) return;
             std::string why;
@@ -484,7 +488,8 @@ bool PostgresStore::RunBatch(std::deque<Op>& batch) {
             const Result result = db.Run(CREATE_ACCOUNTS, createParameters);
             ok = Rows(result);
             conflict = Conflict(result);
-            for (int row = 0; ok && row < PQntuples(result.get()); ++row) created[Field(result.get(), row, 0)] = true;
+            for (int row = 0; ok && row < PQntuples(result.get()); ++row)
+                created[Field(result.get(), row, 0)] = true;
         }
         if (ok && !writes.empty()) {
             const Result result = db.Run(WRITE_SCORES, writeParameters);
@@ -516,7 +521,8 @@ bool PostgresStore::RunBatch(std::deque<Op>& batch) {
     // A write is answered after the window it changed is in place, so the writer reads it back.
     if (committed && windowMayChange) Refresh(db);
     for (CreateOp* create : creates) {
-        create->done(committed && created.count(create->account.uid) ? StoreStatus::Ok : StoreStatus::Unavailable);
+        create->done(committed && created.count(create->account.uid) ? StoreStatus::Ok
+                                                                     : StoreStatus::Unavailable);
     }
     for (WriteOp* write : writes) write->done(committed ? StoreStatus::Ok : StoreStatus::Unavailable);
     return db.Ok();
