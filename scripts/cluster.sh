@@ -106,8 +106,10 @@ start() {
     /^[ \t]*bind / { print bind; next }
     /^[ \t]*server / { if (!done) { printf "%s", servers; done = 1 } next }
     { print }' "$root/deploy/haproxy.cfg" | sed 's/\\n/\n/g' > "$state/haproxy.cfg"
-  haproxy -D -p "$state/haproxy.pid" -f "$state/haproxy.cfg" > "$state/haproxy.log" 2>&1 ||
+  if ! haproxy -D -p "$state/haproxy.pid" -f "$state/haproxy.cfg" > "$state/haproxy.log" 2>&1; then
+    cat "$state/haproxy.log" >&2
     die "haproxy did not start: see $state/haproxy.log"
+  fi
   for _ in $(seq 50); do
     (exec 3<>"/dev/tcp/127.0.0.1/$lb_port") 2>/dev/null && break
     sleep 0.1

@@ -131,8 +131,13 @@ class PostgresStore::Connection {
             Disconnect();
             return false;
         }
-        // An answered write must be on disk, whatever the server's default. Notices ("already
-        // exists, skipping") are not worth a line on stderr.
+        // The server's notices (a connection terminated by an administrator, say) go to the log
+        // rather than to stderr.
+        PQsetNoticeProcessor(
+            _conn,
+            [](void*, const char* message) { spdlog::debug("ricochet-rankd: PostgreSQL: {}", message); },
+            nullptr);
+        // An answered write must be on disk, whatever the server's default.
         if (!Command("SET synchronous_commit = on") || !Command("SET client_min_messages = warning")) {
             if (error) *error = Error();
             Disconnect();

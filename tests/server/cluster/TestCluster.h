@@ -10,31 +10,9 @@
 
 #include "tests/server/support/ChildProcess.h"
 #include "tests/server/support/TemporaryFolder.h"
+#include "tests/server/support/ThrowawayPostgres.h"
 
 namespace server::test {
-
-using Row = std::vector<std::optional<std::string>>;
-
-class ThrowawayPostgres {
-  public:
-    explicit ThrowawayPostgres(const std::filesystem::path& folder);
-    ~ThrowawayPostgres();
-
-    std::string Url() const;
-    // Starts the server (again, after Kill: it recovers from its log) and waits until it accepts.
-    void Start();
-    // SIGKILL for the server and every one of its processes, as in a crash.
-    void Kill();
-    // Rows of a query with text parameters; an empty list and a failed test when the query fails.
-    std::vector<Row> Query(const std::string& sql, const std::vector<std::string>& parameters = {});
-
-  private:
-    std::filesystem::path _folder;
-    std::filesystem::path _bin;
-    std::optional<std::string> _user;
-    uint16_t _port = 0;
-    std::unique_ptr<ChildProcess> _server;
-};
 
 class TestCluster {
   public:
