@@ -8,6 +8,7 @@ PACKAGES=(
   fonts-dejavu-core libfontconfig-dev
   nlohmann-json3-dev libspdlog-dev libcurl4-openssl-dev libboost-dev libsqlite3-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev redis-server wrk
+  postgresql libpq-dev haproxy
   xvfb xauth libgl1-mesa-dri
   jq
   # The checks of scripts/test.sh: Clang 14 with its sanitizer and libFuzzer runtimes (only

@@ -11,6 +11,10 @@ std::string HelpText() {
            "\n"
            "  --port N                 listen on port N (0: any free port; the port is printed)\n"
            "  --data DIR               keep ranking.sqlite3 (and the signing secret) in DIR\n"
+           "  --store URL              keep accounts and scores in the PostgreSQL database at URL\n"
+           "                           (postgresql://user@host:port/db) shared by every instance\n"
+           "                           given it, instead of DIR/ranking.sqlite3; --data is then\n"
+           "                           needed only for a signing secret made on first start\n"
            "  --bind ADDRESS           listen on ADDRESS (default 127.0.0.1, loopback only)\n"
            "  --api-key K              accept only clients that send key=K (default: any key)\n"
            "  --secret-file F          sign tokens with the secret in F, mode 0600 (default DIR/secret,\n"
@@ -62,6 +66,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             portGiven = true;
         } else if (flag == "--data") {
             if ((error = needValue(flag, value)).empty()) service.dataDir = value;
+        } else if (flag == "--store") {
+            if ((error = needValue(flag, value)).empty()) {
+                if (server::IsPostgresUrl(value)) {
+                    service.store = value;
+                } else {
+                    error = "bad value for --store (expected a postgresql:// URL)";
+                }
+            }
         } else if (flag == "--bind") {
             error = needValue(flag, service.bind);
         } else if (flag == "--api-key") {
@@ -102,7 +114,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         if (!error.empty()) return {std::nullopt, error};
     }
     if (!options.help && !portGiven) return {std::nullopt, "missing --port N (see ricochet-rankd --help)"};
-    if (!options.help && service.dataDir.empty()) {
+    const bool secretElsewhere = !service.store.empty() && !service.secretFile.empty();
+    if (!options.help && service.dataDir.empty() && !secretElsewhere) {
         return {std::nullopt, "missing --data DIR (see ricochet-rankd --help)"};
     }
     return {options, {}};

@@ -17,7 +17,8 @@ struct Options {
 using ParseResult = cli::ParseResult<Options>;
 
 std::string HelpText();
-// args without the program name. --port and --data are required (unless --help).
+// args without the program name. --port and --data are required (unless --help; --data not with
+// both --store and --secret-file).
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 
 }  // namespace rankd

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "apps/rankd/RankdCommandLine.h"
+#include "server/store/PostgresStore.h"
 
 int main(int argc, char** argv) {
     const rankd::ParseResult parsed =
@@ -38,8 +39,10 @@ int main(int argc, char** argv) {
     }
     // Tests and scripts read the port from this line.
     std::cout << "ricochet-rankd listening on " << service.BaseUrl() << std::endl;
+    // The store's URL may hold a password: only its redacted form is logged.
     spdlog::info("ricochet-rankd: serving {} with data in {}", service.BaseUrl(),
-                 options.service.dataDir.string());
+                 options.service.store.empty() ? options.service.dataDir.string()
+                                               : server::PostgresStore::Redacted(options.service.store));
 
     int signalNumber = 0;
     sigwait(&stopSignals, &signalNumber);

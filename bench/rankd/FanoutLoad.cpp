@@ -150,7 +150,7 @@ FanoutReport RunFanout(const LoadSettings& settings, size_t listeners, int write
     shared.writes = writes;
     const std::string uid = "fanoutwriter";
     const std::string token = TokenFor(settings, uid);
-    Writer writer(settings.port);
+    Writer writer(settings.writePort ? settings.writePort : settings.port);
     const std::string top = "/Ranking.json?orderBy=%22HighScore%22&limitToLast=5&auth=" + token;
     shared.base = std::max<int64_t>(0, BestScore(writer.Send(bhttp::verb::get, top, {}).second)) + 1000;
 

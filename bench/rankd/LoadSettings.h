@@ -12,6 +12,7 @@ namespace rankd_load {
 
 struct LoadSettings {
     uint16_t port = 0;
+    uint16_t writePort = 0;  // where fan-out writes go (another instance than the listeners'); 0: port
     std::shared_ptr<server::TokenSigner> signer;  // holds the service's secret
     int threads = 4;                              // the generator's own io threads
 };

@@ -2,12 +2,15 @@
 //   rankd-load token   --secret-file F --uid U                    prints an ID token for U
 //   rankd-load writes  --port P --secret-file F [--connections 64] [--depth 1] [--seconds 10]
 //   rankd-load fanout  --port P --secret-file F --listeners N --pid SERVICE_PID [--writes 50]
+//                      [--write-port W]  (writes to W, listeners on P: another instance, a balancer)
+//   rankd-load failover --port P --secret-file F --listeners N --pid INSTANCE_PID   (kills it)
 //   rankd-load freeport                                           prints a free loopback port
 // Each prints one line of "key=value" figures for run.sh's table.
 #include <boost/asio/ip/tcp.hpp>
 #include <iostream>
 #include <map>
 
+#include "bench/rankd/FailoverLoad.h"
 #include "bench/rankd/FanoutLoad.h"
 #include "bench/rankd/WriteLoad.h"
 #include "server/auth/SigningSecret.h"
@@ -52,6 +55,7 @@ int main(int argc, char** argv) {
     }
     settings.signer = std::make_shared<server::TokenSigner>(*secret.secret);
     settings.port = static_cast<uint16_t>(number("--port", 0));
+    settings.writePort = static_cast<uint16_t>(number("--write-port", settings.port));
     settings.threads = static_cast<int>(number("--threads", 4));
     if (mode == "token") {
         std::cout << TokenFor(settings, flags["--uid"]) << "\n";
@@ -77,6 +81,16 @@ int main(int argc, char** argv) {
                   << " last_p99_ms=" << Percentile(report.lastMs, 0.99) << " missed=" << report.missed
                   << " kib_per_listener=" << perListener << "\n";
         return 0;
+    }
+    if (mode == "failover") {
+        const FailoverReport report =
+            RunFailover(settings, size_t(number("--listeners", 300)), pid_t(number("--pid", 0)));
+        std::cout << "listeners=" << report.listeners << " cut=" << report.cut
+                  << " p50_ms=" << Percentile(report.servedMs, 0.5)
+                  << " p99_ms=" << Percentile(report.servedMs, 0.99)
+                  << " max_ms=" << (report.servedMs.empty() ? 0 : report.servedMs.back())
+                  << " lost=" << report.lost << "\n";
+        return report.lost == 0 ? 0 : 1;
     }
     std::cerr << "rankd-load: unknown mode " << mode << "\n";
     return 2;

@@ -7,25 +7,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-SECONDS_EACH=10
-BUILD=1
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --seconds) SECONDS_EACH="$2"; shift 2 ;;
-    --no-build) BUILD=0; shift ;;
-    *) echo "usage: bench/rankd/run.sh [--seconds S] [--no-build]" >&2; exit 2 ;;
-  esac
-done
+USAGE="bench/rankd/run.sh [--seconds S] [--no-build]"
+# shellcheck source=bench/rankd/options.sh
+source bench/rankd/options.sh
 
 for tool in wrk redis-server redis-benchmark redis-cli; do
   command -v "$tool" >/dev/null || { echo "run.sh: $tool is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
 done
 
-if [ "$BUILD" = 1 ]; then
-  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
-  cmake --preset bench >/dev/null
-  cmake --build --preset bench -j "${JOBS:-6}" --target ricochet-rankd rankd-load >/dev/null
-fi
 RANKD=build/bench/apps/rankd/ricochet-rankd
 LOAD=build/bench/bench/rankd/rankd-load
 

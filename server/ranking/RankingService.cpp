@@ -10,6 +10,7 @@
 #include "server/http/HttpServer.h"
 #include "server/ranking/RankingApi.h"
 #include "server/ranking/WindowFeed.h"
+#include "server/store/PostgresStore.h"
 #include "server/store/SqliteStore.h"
 
 namespace server {
@@ -25,6 +26,10 @@ int IoThreads(int asked) {
 }
 
 }  // namespace
+
+bool IsPostgresUrl(const std::string& store) {
+    return store.rfind("postgresql://", 0) == 0 || store.rfind("postgres://", 0) == 0;
+}
 
 // Declared in the order they are built; each uses only those above it.
 struct RankingService::Parts {
@@ -48,10 +53,17 @@ bool RankingService::Start(std::string* error) {
         return false;
     };
     if (_parts) return fail("the ranking service is already running");
-    if (_options.dataDir.empty()) return fail("no data folder given");
-    std::error_code ec;
-    std::filesystem::create_directories(_options.dataDir, ec);
-    if (ec) return fail("cannot create the data folder " + _options.dataDir.string() + ": " + ec.message());
+    const bool shared = IsPostgresUrl(_options.store);
+    if (!_options.store.empty() && !shared) return fail("the store must be a postgresql:// URL");
+    if (_options.dataDir.empty() && (!shared || _options.secretFile.empty())) {
+        return fail("no data folder given");
+    }
+    if (!_options.dataDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(_options.dataDir, ec);
+        if (ec)
+            return fail("cannot create the data folder " + _options.dataDir.string() + ": " + ec.message());
+    }
 
     const SecretLoad secret = _options.secretFile.empty() ? LoadOrCreateSecret(_options.dataDir)
                                                           : ReadSecretFile(_options.secretFile);
@@ -60,7 +72,11 @@ bool RankingService::Start(std::string* error) {
 
     _parts = std::make_unique<Parts>();
     _parts->signer = std::make_unique<TokenSigner>(*secret.secret);
-    _parts->store = std::make_unique<SqliteStore>(_options.dataDir);
+    if (shared) {
+        _parts->store = std::make_unique<PostgresStore>(_options.store);
+    } else {
+        _parts->store = std::make_unique<SqliteStore>(_options.dataDir);
+    }
     std::string storeError;
     if (!_parts->store->Open(&storeError)) return fail(storeError);
     _parts->feed = std::make_unique<WindowFeed>(_parts->store->Window());

@@ -11,8 +11,11 @@ namespace server {
 
 struct ServiceOptions {  // defaults are ricochet-rankd's
     std::string bind = "127.0.0.1";
-    uint16_t port = 0;                 // 0: the system picks; Port() tells
-    std::filesystem::path dataDir;     // ranking.sqlite3 and the secret live here
+    uint16_t port = 0;              // 0: the system picks; Port() tells
+    std::filesystem::path dataDir;  // ranking.sqlite3 and the secret live here
+    // Empty: ranking.sqlite3 in dataDir. A PostgreSQL URL ("postgresql://..."): that database, shared
+    // with every other instance given it (dataDir then only holds the secret, if no secretFile).
+    std::string store;
     std::string apiKey;                // empty: any key accepted (local use only)
     std::filesystem::path secretFile;  // empty: DIR/secret, made on first start with mode 0600
 
@@ -25,6 +28,9 @@ struct ServiceOptions {  // defaults are ricochet-rankd's
     double writesPerMinute = 60;                        // per user
     size_t streamsPerAddress = 64;                      // open live listeners per peer address
 };
+
+// Whether store names a PostgreSQL database rather than the embedded file.
+bool IsPostgresUrl(const std::string& store);
 
 class RankingService {
   public:

@@ -60,6 +60,19 @@ TEST(RankdCommandLineTest, DefaultsAreLoopbackAndTheProtocolsPeriods) {
     EXPECT_TRUE(ParseCommandLine({"--help"}).options->help);
 }
 
+TEST(RankdCommandLineTest, APostgresStoreNeedsNoDataFolderWhenTheSecretIsAFile) {
+    const ParseResult parsed = ParseCommandLine(
+        {"--port", "0", "--store", "postgresql://rank@db:5432/ranking", "--secret-file", "/etc/s"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->service.store, "postgresql://rank@db:5432/ranking");
+    EXPECT_TRUE(parsed.options->service.dataDir.empty());
+    EXPECT_EQ(ParseCommandLine({"--port", "0", "--store", "postgresql://db/r"}).error,
+              "missing --data DIR (see ricochet-rankd --help)")
+        << "the secret made on first start needs a folder";
+    EXPECT_EQ(ParseCommandLine({"--port", "0", "--data", "d", "--store", "/var/lib/rank.db"}).error,
+              "bad value for --store (expected a postgresql:// URL)");
+}
+
 TEST(RankdCommandLineTest, BadFlagsAreRefusedInOneLine) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"--port", "70000", "--data", "d"},

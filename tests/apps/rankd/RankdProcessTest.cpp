@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "tests/server/support/ChildProcess.h"
 #include "tests/server/support/TemporaryFolder.h"
 #include "tests/server/support/TestHttpClient.h"
 
@@ -26,83 +27,10 @@ using namespace std::chrono_literals;
 using server::test::EventStreamClient;
 using server::test::TestHttpClient;
 
-// The executable started with args, its standard output read through a pipe.
-class RankdProcess {
+// The executable started with args, its output read through a pipe.
+class RankdProcess : public server::test::ChildProcess {
   public:
-    explicit RankdProcess(const std::vector<std::string>& args) {
-        int pipeFds[2];
-        if (::pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-        _pid = ::fork();
-        if (_pid == 0) {
-            ::dup2(pipeFds[1], STDOUT_FILENO);
-            std::vector<char*> argv;
-            argv.push_back(const_cast<char*>(RANKD_EXE));
-            for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-            argv.push_back(nullptr);
-            ::execv(RANKD_EXE, argv.data());
-            ::_exit(127);
-        }
-        ::close(pipeFds[1]);
-        _out = pipeFds[0];
-    }
-    ~RankdProcess() {
-        if (_pid > 0) {
-            ::kill(_pid, SIGKILL);
-            ::waitpid(_pid, nullptr, 0);
-        }
-        ::close(_out);
-    }
-
-    // The port of the "listening on" line, or 0 if none came within timeout.
-    uint16_t WaitForPort(std::chrono::milliseconds timeout) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        const std::string marker = "listening on http://127.0.0.1:";
-        while (std::chrono::steady_clock::now() < deadline) {
-            const size_t at = _output.find(marker);
-            const size_t end = at == std::string::npos ? at : _output.find('\n', at);
-            if (end != std::string::npos)
-                return static_cast<uint16_t>(std::stoi(_output.substr(at + marker.size())));
-            ReadSome(deadline);
-        }
-        return 0;
-    }
-
-    void Signal(int number) { ::kill(_pid, number); }
-
-    // The exit status (or 128 + signal), or -1 if still running after timeout.
-    int WaitExit(std::chrono::milliseconds timeout) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (std::chrono::steady_clock::now() < deadline) {
-            int status = 0;
-            if (::waitpid(_pid, &status, WNOHANG) == _pid) {
-                _pid = -1;
-                while (ReadSome(deadline)) {
-                }
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(10ms);
-        }
-        return -1;
-    }
-
-    const std::string& Output() const { return _output; }
-
-  private:
-    bool ReadSome(std::chrono::steady_clock::time_point deadline) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        pollfd p{_out, POLLIN, 0};
-        if (::poll(&p, 1, static_cast<int>(std::max<int64_t>(0, left.count()))) <= 0) return false;
-        char chunk[512];
-        const ssize_t n = ::read(_out, chunk, sizeof chunk);
-        if (n <= 0) return false;
-        _output.append(chunk, static_cast<size_t>(n));
-        return true;
-    }
-
-    pid_t _pid = -1;
-    int _out = -1;
-    std::string _output;
+    explicit RankdProcess(const std::vector<std::string>& args) : ChildProcess(RANKD_EXE, args) {}
 };
 
 struct Player {
