@@ -64,7 +64,9 @@ TEST_F(ShippedSounds, AreShortSilentAtTheirEndsAndClearOfClipping) {
         SCOPED_TRACE(name);
         const engine::AudioClip clip = engine::Synth::Render(patch);
         ASSERT_GT(clip.SampleCount(), 0u);
-        if (name != config.BackgroundMusic.music) EXPECT_LE(clip.Length(), MAX_SECONDS);
+        if (name != config.BackgroundMusic.music) {
+            EXPECT_LE(clip.Length(), MAX_SECONDS);
+        }
         EXPECT_LE(clip.Peak(), MAX_PEAK);
         EXPECT_LE(std::abs(clip.Samples().front()), EDGE_LEVEL);
         EXPECT_LE(std::abs(clip.Samples().back()), EDGE_LEVEL);
