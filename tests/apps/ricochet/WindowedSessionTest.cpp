@@ -54,6 +54,11 @@ int WhitePixels(const Picture& picture, int x0, int y0, int x1, int y1) {
     return n;
 }
 
+// Each game gets a display of its own: on a shared one a window closing or opening can take the
+// focus from the game's, and a game that loses the focus pauses (as a player would want), which
+// here would stall the run until its time-out.
+#define OWN_DISPLAY "xvfb-run -a -s '-screen 0 540x960x24' env "
+
 class WindowedSession : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -72,8 +77,8 @@ TEST_F(WindowedSession, ShowsTheRoadAndTheScoreInARealWindow) {
     const std::string stem = Stem("ricochet_windowed");
     const std::string shot = stem + ".png", prefs = stem + "_prefs.json";
     // The frame: well into the first run, the ball on its way with a score to show.
-    const std::string command = "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 '" RICOCHET_EXE
-                                "' --autoplay --seed 3 --frames 300 --prefs '" +
+    const std::string command = OWN_DISPLAY "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 '" RICOCHET_EXE
+                                            "' --autoplay --seed 3 --frames 300 --prefs '" +
                                 prefs + "' --screenshot '" + shot + "' > '" + stem + ".log' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << "see " << stem << ".log";
 
@@ -119,9 +124,10 @@ TEST_F(WindowedSession, ASeededAutoplayReplaysTheHeadlessRunEventForEvent) {
     // service's user ids and answer times belong to the network, not to the frame clock.
     const std::string run = "' --autoplay --offline --seed 3 --frames 900 ";
     auto play = [&](const std::string& mode, const std::string& name) {
-        const std::string command = "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 '" RICOCHET_EXE + run +
-                                    mode + " --trace '" + stem + name + ".jsonl' --prefs '" + stem + name +
-                                    "_prefs.json' > '" + stem + name + ".log' 2>&1";
+        const std::string command = OWN_DISPLAY
+                                    "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 '" RICOCHET_EXE +
+                                    run + mode + " --trace '" + stem + name + ".jsonl' --prefs '" + stem +
+                                    name + "_prefs.json' > '" + stem + name + ".log' 2>&1";
         return std::system(command.c_str());
     };
     ASSERT_EQ(play("", "_window"), 0) << "see " << stem << "_window.log";
@@ -144,7 +150,8 @@ TEST_F(WindowedSession, PlaysOnWhenItCannotSaveAndSaysWhyOnceOnStderr) {
             .string();
     const std::string fifo = stem + "_prefs", errors = stem + ".err";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::string command = "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 timeout 120 '" RICOCHET_EXE
+    const std::string command = OWN_DISPLAY
+                                "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 timeout 120 '" RICOCHET_EXE
                                 "' --autoplay --seed 3 --frames 120 --prefs '" +
                                 fifo + "' > /dev/null 2> '" + errors + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << "see " << errors;
@@ -163,6 +170,8 @@ TEST_F(WindowedSession, PlaysOnWhenItCannotSaveAndSaysWhyOnceOnStderr) {
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
     std::filesystem::remove(fifo);
     std::filesystem::remove(errors);
+    std::filesystem::remove_all(fifo + "-ranking-service");
+    std::filesystem::remove(fifo + "-ranking-session-local.json");
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ TEST(PrefsWriterTest, AKillAtAnyMomentLeavesAWholeSaveThatWasReallyMade) {
     constexpr auto BUDGET = std::chrono::seconds(3);
     Log::SetConsoleOutput(false);  // each start logs the temp file it removed: 100 lines of it
     const auto start = std::chrono::steady_clock::now();
-    int kills = 0, tempsLeft = 0, lastBest = 0;
+    int kills = 0, tempsLeft = 0, lastBest = 0, lastCoins = 0;
     while (kills < MAX_KILLS && std::chrono::steady_clock::now() - start < BUDGET) {
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
@@ -82,11 +82,15 @@ TEST(PrefsWriterTest, AKillAtAnyMomentLeavesAWholeSaveThatWasReallyMade) {
         ASSERT_TRUE(saved.is_object()) << bytes;
         ASSERT_EQ(saved.size(), 2u) << bytes;
         const int best = saved.value("HIGHSCORE", -1), coins = saved.value("COINS", -1);
-        // The states a save can be in: both values written, or the best written and its coins not yet.
-        EXPECT_TRUE(coins == 3 * best || coins == 3 * (best - 1)) << bytes;
+        // The states a save can be in: both values written, or the best written and its coins not yet
+        // (a child's first step starts from the coins the last one left, which may lag a step too).
+        EXPECT_TRUE(coins == 3 * best || coins == 3 * (best - 1) ||
+                    (coins == lastCoins && best == lastBest + 1))
+            << bytes;
         EXPECT_LE(best, handed->highest.load()) << bytes;
         EXPECT_GE(best, lastBest) << "the best score went down";
         lastBest = best;
+        lastCoins = coins;
 
         const std::vector<std::string> before = Entries(temp.Path());
         tempsLeft += before.size() > 1;
