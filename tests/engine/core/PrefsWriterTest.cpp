@@ -82,11 +82,12 @@ TEST(PrefsWriterTest, AKillAtAnyMomentLeavesAWholeSaveThatWasReallyMade) {
         ASSERT_TRUE(saved.is_object()) << bytes;
         ASSERT_EQ(saved.size(), 2u) << bytes;
         const int best = saved.value("HIGHSCORE", -1), coins = saved.value("COINS", -1);
-        // The states a save can be in: both values written, or the best written and its coins not yet
-        // (a child's first step starts from the coins the last one left, which may lag a step too).
-        EXPECT_TRUE(coins == 3 * best || coins == 3 * (best - 1) ||
-                    (coins == lastCoins && best == lastBest + 1))
-            << bytes;
+        // The states a save can be in: both values written, or the best written and its coins not yet;
+        // a child's first step starts from the coins the last one left, which may lag already; and a
+        // child killed before its first write leaves the file as it was.
+        const bool unchanged = coins == lastCoins && best == lastBest;
+        const bool firstStep = coins == lastCoins && best == lastBest + 1;
+        EXPECT_TRUE(coins == 3 * best || coins == 3 * (best - 1) || firstStep || unchanged) << bytes;
         EXPECT_LE(best, handed->highest.load()) << bytes;
         EXPECT_GE(best, lastBest) << "the best score went down";
         lastBest = best;
