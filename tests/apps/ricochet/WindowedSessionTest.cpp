@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -164,7 +165,12 @@ TEST_F(WindowedSession, PlaysOnWhenItCannotSaveAndSaysWhyOnceOnStderr) {
             EXPECT_NE(line.find(fifo), std::string::npos) << line;
             EXPECT_NE(line.find("without saving"), std::string::npos) << line;
         }
-    EXPECT_EQ(said, 1) << "see " << errors;
+    EXPECT_EQ(said, 1) << "see " << errors << ":\n"
+                       <<
+        [&] {
+            std::ifstream again(errors);
+            return std::string(std::istreambuf_iterator<char>(again), std::istreambuf_iterator<char>());
+        }();
     struct stat info {};
     ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
