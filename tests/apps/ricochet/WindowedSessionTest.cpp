@@ -151,9 +151,8 @@ TEST_F(WindowedSession, PlaysOnWhenItCannotSaveAndSaysWhyOnceOnStderr) {
             .string();
     const std::string fifo = stem + "_prefs", errors = stem + ".err";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const std::string command = OWN_DISPLAY
-                                "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 timeout 120 '" RICOCHET_EXE
-                                "' --autoplay --seed 3 --frames 120 --prefs '" +
+    const std::string command = OWN_DISPLAY "ASAN_OPTIONS=detect_leaks=0 SDL_VIDEODRIVER=x11 '" RICOCHET_EXE
+                                            "' --autoplay --seed 3 --frames 120 --prefs '" +
                                 fifo + "' > /dev/null 2> '" + errors + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << "see " << errors;
 
