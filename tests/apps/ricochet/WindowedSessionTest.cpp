@@ -58,7 +58,10 @@ int WhitePixels(const Picture& picture, int x0, int y0, int x1, int y1) {
 // Each game gets a display of its own: on a shared one a window closing or opening can take the
 // focus from the game's, and a game that loses the focus pauses (as a player would want), which
 // here would stall the run until its time-out.
-#define OWN_DISPLAY "xvfb-run -a -s '-screen 0 540x960x24' env "
+// No session bus either: SDL then starts one by forking, and a fork of a process whose other
+// threads (the local ranking service, the network worker) hold a sanitizer lock deadlocks the child.
+#define OWN_DISPLAY \
+    "xvfb-run -a -s '-screen 0 540x960x24' env DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent "
 
 class WindowedSession : public ::testing::Test {
   protected:
