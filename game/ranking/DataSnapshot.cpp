@@ -41,7 +41,7 @@ int CompareOrderValues(const nlohmann::json& a, const nlohmann::json& b) {
     return 0;
 }
 
-DataSnapshot DataSnapshot::FromQuery(std::string key, const nlohmann::json& value, const QuerySpec& query) {
+DataSnapshot DataSnapshot::FromQuery(std::string key, const nlohmann::json& value, const NodeQuery& query) {
     if (!value.is_object()) return DataSnapshot(std::move(key), value);
     struct Entry {
         const std::string* key;

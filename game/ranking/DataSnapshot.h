@@ -10,12 +10,12 @@
 namespace game {
 
 // A query on one node: its children ordered by one child of theirs, the last limitToLast of them.
-struct QuerySpec {
+struct NodeQuery {
     std::string path;          // from the root, "/"-separated keys
     std::string orderByChild;  // empty: by key
     int limitToLast = 0;       // 0: every child
 
-    bool operator==(const QuerySpec&) const = default;
+    bool operator==(const NodeQuery&) const = default;
 };
 
 class DataSnapshot {
@@ -26,7 +26,7 @@ class DataSnapshot {
     // The node's value seen through the query: its children ordered as the database orders them
     // (by the ordering child's value: missing or null, then false, true, numbers, texts, objects;
     // equal values by key) and only the last limitToLast kept.
-    static DataSnapshot FromQuery(std::string key, const nlohmann::json& value, const QuerySpec& query);
+    static DataSnapshot FromQuery(std::string key, const nlohmann::json& value, const NodeQuery& query);
 
     const std::string& Key() const { return _key; }
     const nlohmann::json& Value() const { return _value; }

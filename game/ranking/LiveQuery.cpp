@@ -6,7 +6,7 @@
 
 namespace game {
 
-LiveQuery::LiveQuery(RealtimeDatabase& database, QuerySpec query, Listener listener)
+LiveQuery::LiveQuery(RealtimeDatabase& database, NodeQuery query, Listener listener)
     : _database(database),
       _query(std::move(query)),
       _listener(std::move(listener)),

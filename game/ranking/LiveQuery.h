@@ -32,12 +32,12 @@ class LiveQuery {
   public:
     using Listener = std::function<void(const ValueChangedEventArgs&)>;
 
-    LiveQuery(RealtimeDatabase& database, QuerySpec query, Listener listener);
+    LiveQuery(RealtimeDatabase& database, NodeQuery query, Listener listener);
     ~LiveQuery();  // the stream is closed; the listener is never called again
     LiveQuery(const LiveQuery&) = delete;
     LiveQuery& operator=(const LiveQuery&) = delete;
 
-    const QuerySpec& Query() const { return _query; }
+    const NodeQuery& Query() const { return _query; }
     bool Open() const { return _open; }          // a stream is delivering now
     int Connections() const { return _opened; }  // streams opened so far
 
@@ -52,7 +52,7 @@ class LiveQuery {
     void TellValue();
 
     RealtimeDatabase& _database;
-    QuerySpec _query;
+    NodeQuery _query;
     Listener _listener;
     MainThreadHandoff _handoff;
     Backoff _backoff;

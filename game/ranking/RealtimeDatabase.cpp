@@ -45,7 +45,7 @@ DatabaseReference RealtimeDatabase::RootReference() {
     return DatabaseReference(this, "");
 }
 
-std::string RealtimeDatabase::NodeUrl(std::string_view path, const QuerySpec* query,
+std::string RealtimeDatabase::NodeUrl(std::string_view path, const NodeQuery* query,
                                       std::string_view token) const {
     if (_settings.url.empty()) return {};
     // The root is the empty path; below it every key must be valid, so no value can climb out of
@@ -123,7 +123,7 @@ std::shared_ptr<const DatabaseTask> RealtimeDatabase::UpdateChildren(const std::
     return task;
 }
 
-void RealtimeDatabase::GetValue(const QuerySpec& query, std::function<void(const QueryResult&)> done) {
+void RealtimeDatabase::GetValue(const NodeQuery& query, std::function<void(const QueryResult&)> done) {
     if (NodeUrl(query.path, &query, "").empty()) {
         done({_settings.url.empty() ? "no database URL" : "Invalid path", {}});
         return;
@@ -150,7 +150,7 @@ void RealtimeDatabase::GetValue(const QuerySpec& query, std::function<void(const
 }
 
 std::unique_ptr<LiveQuery> RealtimeDatabase::Listen(
-    const QuerySpec& query, std::function<void(const ValueChangedEventArgs&)> onChange) {
+    const NodeQuery& query, std::function<void(const ValueChangedEventArgs&)> onChange) {
     return std::make_unique<LiveQuery>(*this, query, std::move(onChange));
 }
 
@@ -164,22 +164,22 @@ std::shared_ptr<const DatabaseTask> DatabaseReference::UpdateChildrenAsync(
 }
 
 DatabaseQuery DatabaseReference::OrderByChild(std::string key) const {
-    return DatabaseQuery(_database, QuerySpec{_path, std::move(key), 0});
+    return DatabaseQuery(_database, NodeQuery{_path, std::move(key), 0});
 }
 
 DatabaseQuery DatabaseQuery::LimitToLast(int count) const {
-    QuerySpec spec = _spec;
-    spec.limitToLast = count;
-    return DatabaseQuery(_database, std::move(spec));
+    NodeQuery limited = _query;
+    limited.limitToLast = count;
+    return DatabaseQuery(_database, std::move(limited));
 }
 
 void DatabaseQuery::GetValueAsync(std::function<void(const QueryResult&)> done) const {
-    _database->GetValue(_spec, std::move(done));
+    _database->GetValue(_query, std::move(done));
 }
 
 std::unique_ptr<LiveQuery> DatabaseQuery::Listen(
     std::function<void(const ValueChangedEventArgs&)> onChange) const {
-    return _database->Listen(_spec, std::move(onChange));
+    return _database->Listen(_query, std::move(onChange));
 }
 
 }  // namespace game

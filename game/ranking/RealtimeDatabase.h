@@ -64,14 +64,14 @@ class RealtimeDatabase {
     std::shared_ptr<const DatabaseTask> UpdateChildren(const std::string& path,
                                                        const nlohmann::json& children);
     // Reads the query once; done runs on the main thread unless this is destroyed first.
-    void GetValue(const QuerySpec& query, std::function<void(const QueryResult&)> done);
+    void GetValue(const NodeQuery& query, std::function<void(const QueryResult&)> done);
     // Listens to the query until the returned object is dropped (see LiveQuery.h).
-    std::unique_ptr<LiveQuery> Listen(const QuerySpec& query,
+    std::unique_ptr<LiveQuery> Listen(const NodeQuery& query,
                                       std::function<void(const ValueChangedEventArgs&)> onChange);
 
     // The REST URL of the node at path, with the query's parameters (if any) and the token;
     // empty when a key of the path is invalid or there is no database URL.
-    std::string NodeUrl(std::string_view path, const QuerySpec* query, std::string_view token) const;
+    std::string NodeUrl(std::string_view path, const NodeQuery* query, std::string_view token) const;
     engine::HttpRequest Request(std::string method, std::string url) const;
 
     const DatabaseSettings& Settings() const { return _settings; }
@@ -116,16 +116,17 @@ class DatabaseReference {
 
 class DatabaseQuery {
   public:
-    DatabaseQuery(RealtimeDatabase* database, QuerySpec spec) : _database(database), _spec(std::move(spec)) {}
+    DatabaseQuery(RealtimeDatabase* database, NodeQuery query)
+        : _database(database), _query(std::move(query)) {}
 
     DatabaseQuery LimitToLast(int count) const;
-    const QuerySpec& Spec() const { return _spec; }
+    const NodeQuery& Shape() const { return _query; }
     void GetValueAsync(std::function<void(const QueryResult&)> done) const;
     std::unique_ptr<LiveQuery> Listen(std::function<void(const ValueChangedEventArgs&)> onChange) const;
 
   private:
     RealtimeDatabase* _database;
-    QuerySpec _spec;
+    NodeQuery _query;
 };
 
 }  // namespace game

@@ -13,7 +13,7 @@ std::vector<std::string> Keys(const DataSnapshot& s) {
     return keys;
 }
 
-const QuerySpec TOP5{"Ranking", "HighScore", 5};
+const NodeQuery TOP5{"Ranking", "HighScore", 5};
 
 TEST(DataSnapshot, OrdersByTheChildThenByKey) {
     const json v = json::parse(
@@ -28,7 +28,7 @@ TEST(DataSnapshot, OrdersKindsAsTheDatabaseDoes) {
         json::parse(R"({"obj":{"HighScore":{"x":1}},"txt":{"HighScore":"9"},"num":{"HighScore":2.5},
                                   "yes":{"HighScore":true},"no":{"HighScore":false},"nul":{"HighScore":null},
                                   "none":{"Name":"x"},"big":{"HighScore":18446744073709551615},"neg":{"HighScore":-3}})");
-    EXPECT_EQ(Keys(DataSnapshot::FromQuery("Ranking", v, QuerySpec{"Ranking", "HighScore", 0})),
+    EXPECT_EQ(Keys(DataSnapshot::FromQuery("Ranking", v, NodeQuery{"Ranking", "HighScore", 0})),
               (std::vector<std::string>{"none", "nul", "no", "yes", "neg", "num", "big", "txt", "obj"}));
 }
 
