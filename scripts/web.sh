@@ -259,7 +259,7 @@ build_page() {
   mkdir -p "$out"
   local app="$ROOT/build/web-cmake/apps/ricochet"
   cp "$app/ricochet.js" "$app/ricochet.wasm" "$app/ricochet.data" "$out/"
-  cp "$ROOT"/apps/ricochet/web/* "$out/"
+  cp "$ROOT"/apps/ricochet/web/{index.html,loader.js,style.css} "$out/"
   log "page in $out: $(du -ch "$out"/ricochet.{js,wasm,data} | tail -n 1 | cut -f1) ($(
     cat "$out"/ricochet.{js,wasm,data} | gzip -9 | wc -c | awk '{printf "%.2f MB", $1 / 1e6}'
   ) gzip)"
