@@ -1,30 +1,19 @@
 // The page on a phone: it loads cleanly, shows a loading bar that really moves, then the start screen,
 // full screen at the device's pixel ratio, with nothing to scroll.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { launchBrowser, phonePage, PHONE, watchProblems } from './support/browser.js';
+import { test } from 'node:test';
+import { phonePage, PHONE, watchProblems } from './support/browser.js';
 import { openGame, summary, waitForFrames } from './support/game.js';
-import { pageDir } from './support/paths.js';
 import { capture, colourStats, saveScreen } from './support/screens.js';
-import { startStaticServer } from './support/servers.js';
+import { servedPage } from './support/suite.js';
 
-let server;
-let browser;
+const env = servedPage();
 
-before(async () => {
-  server = await startStaticServer(pageDir());
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
 
 test('the page loads without a console error and shows the start screen, full screen', async () => {
-  const page = await phonePage(browser);
+  const page = await phonePage(env.browser);
   const problems = watchProblems(page);
-  await openGame(page, server.url);
+  await openGame(page, env.server.url);
   // A few frames in: the screens are built and the road's first stretch is laid.
   await waitForFrames(page, 30);
 
@@ -66,7 +55,7 @@ test('the page loads without a console error and shows the start screen, full sc
 });
 
 test('the loading bar moves from 0 to 1 while the files come down', async () => {
-  const page = await phonePage(browser);
+  const page = await phonePage(env.browser);
   const problems = watchProblems(page);
   // Every sample of the bar from the first script on, until the game's first frame.
   await page.evaluateOnNewDocument(() => {
@@ -87,7 +76,7 @@ test('the loading bar moves from 0 to 1 while the files come down', async () => 
     downloadThroughput: 4_000_000,
     uploadThroughput: 4_000_000,
   });
-  await openGame(page, server.url);
+  await openGame(page, env.server.url);
   const samples = await page.evaluate(() => window.loadingSamples);
   assert.ok(samples.length > 0, 'the page has a <progress id="load-progress">');
   for (let i = 1; i < samples.length; ++i)

@@ -1,41 +1,33 @@
 // One-touch play on the phone: a tap on the start screen starts a run, and a tap at the right moment
 // turns the ball onto the next stretch, which it reaches (an arrival). Taps are real touch events.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { launchBrowser, phonePage, PHONE, watchProblems } from './support/browser.js';
+import { before, test } from 'node:test';
+import { phonePage, PHONE, watchProblems } from './support/browser.js';
 import { openGame, summary, waitForFrames, waitForSummary } from './support/game.js';
 import { playHeadless } from './support/native.js';
-import { pageDir } from './support/paths.js';
 import { capture, changedShare, saveScreen } from './support/screens.js';
-import { startStaticServer } from './support/servers.js';
+import { servedPage } from './support/suite.js';
 
 const SEED = 3;
 // The middle of the screen: on the start screen the start area, during a run the road (the score
 // and the coins sit at the top, the mute switch in a corner).
 const CENTRE = { x: PHONE.width / 2, y: PHONE.height / 2 };
 
-let server;
-let browser;
+const env = servedPage();
 // When the native bot, playing this seed, tapped after the run's first arrival: frames from the
 // arrival to the tap, a moment the ball is over the junction.
 let turnDelay;
 
 before(async () => {
-  server = await startStaticServer(pageDir());
-  browser = await launchBrowser();
   const { trace } = await playHeadless({ seed: SEED, frames: 400, trace: true });
   const arrival = trace.find((e) => e.event === 'arrive');
   const turn = trace.find((e) => e.event === 'tap' && e.frame > arrival.frame);
   turnDelay = turn.frame - arrival.frame;
 });
 
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
 
 test('a tap starts a run, and a tap over the junction turns the ball onto the next stretch', async () => {
-  const page = await phonePage(browser);
+  const page = await phonePage(env.browser);
   const problems = watchProblems(page);
   // Every touch the page sees, and whether the page took it from the browser (no scroll, no zoom).
   await page.evaluateOnNewDocument(() => {
@@ -44,7 +36,7 @@ test('a tap starts a run, and a tap over the junction turns the ball onto the ne
   });
   // The fixed clock: one 1/60 s step per animation frame, so the ball's path in frames is the native
   // game's for this seed.
-  await openGame(page, server.url, { seed: SEED, 'fixed-clock': true });
+  await openGame(page, env.server.url, { seed: SEED, 'fixed-clock': true });
   await waitForFrames(page, 30); // the first stretch is laid and the start area takes taps
   const still = await capture(page);
 
@@ -75,8 +67,8 @@ test('a tap starts a run, and a tap over the junction turns the ball onto the ne
 });
 
 test('a tap during a run turns the ball even off the junction: it falls and the run ends', async () => {
-  const page = await phonePage(browser);
-  await openGame(page, server.url, { seed: SEED, 'fixed-clock': true });
+  const page = await phonePage(env.browser);
+  await openGame(page, env.server.url, { seed: SEED, 'fixed-clock': true });
   await waitForFrames(page, 30);
   await page.touchscreen.tap(CENTRE.x, CENTRE.y);
   const first = await waitForSummary(page, 's => s.arrivals >= 1', 10_000);

@@ -52,3 +52,14 @@ export async function waitForFrames(page, n, timeout = 60_000) {
 }
 
 export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// Waits until one of the lines (a list that grows, e.g. watchConsole's) satisfies the predicate;
+// resolves to that line, or to undefined after the timeout.
+export async function waitForLine(lines, predicate, timeout = 30_000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const line = lines.find(predicate);
+    if (line !== undefined || Date.now() >= end) return line;
+    await sleep(10);
+  }
+}

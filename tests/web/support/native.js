@@ -8,8 +8,8 @@ import { nativeGame } from './paths.js';
 
 const run = promisify(execFile);
 
-// Plays `ricochet --headless` with saves in a fresh folder; resolves to { summary, trace } (the trace's
-// events as objects, when asked for).
+// Plays `ricochet --headless` with saves in a fresh folder; resolves to { summary, prefs, trace }:
+// the summary line, the saves file's values and, when asked for, the trace's events.
 export async function playHeadless({ seed, frames, autoplay = true, trace = false }) {
   const dir = mkdtempSync(path.join(tmpdir(), 'ricochet-native-'));
   try {
@@ -18,7 +18,11 @@ export async function playHeadless({ seed, frames, autoplay = true, trace = fals
     if (trace) args.push('--trace', path.join(dir, 'trace.jsonl'));
     const { stdout } = await run(nativeGame(), args, { timeout: 60_000 });
     const lines = stdout.trim().split('\n');
-    const result = { summary: JSON.parse(lines[lines.length - 1]), trace: [] };
+    const result = {
+      summary: JSON.parse(lines[lines.length - 1]),
+      prefs: JSON.parse(readFileSync(path.join(dir, 'prefs.json'), 'utf8')),
+      trace: [],
+    };
     if (trace) {
       result.trace = readFileSync(path.join(dir, 'trace.jsonl'), 'utf8')
         .split('\n')
