@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { phonePage, PHONE, watchProblems } from './support/browser.js';
-import { openGame, summary, waitForFrames } from './support/game.js';
+import { openGame, sleep, summary, waitForFrames } from './support/game.js';
 import { capture, colourStats, saveScreen } from './support/screens.js';
 import { servedPage } from './support/suite.js';
 
@@ -84,6 +84,45 @@ test('the loading bar moves from 0 to 1 while the files come down', async () => 
   const between = samples.filter((v) => v > 0.05 && v < 0.95);
   assert.ok(between.length >= 2, `the bar shows steps between empty and full (saw ${[...new Set(samples)].join(', ')})`);
   assert.ok(samples.at(-1) >= 0.9, `the bar is (nearly) full when the game starts (${samples.at(-1)})`);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('the page keeps every touch for the game: a pinch zooms nothing, a long press selects nothing', async () => {
+  const page = await phonePage(env.browser);
+  const problems = watchProblems(page);
+  // Whether the browser's own reactions were let through, looked at once every handler has run.
+  await page.evaluateOnNewDocument(() => {
+    window.letThrough = [];
+    for (const type of ['contextmenu', 'selectstart', 'touchstart']) {
+      window.addEventListener(type, (e) => setTimeout(() => {
+        if (!e.defaultPrevented) window.letThrough.push(type);
+      }), { capture: true });
+    }
+  });
+  await openGame(page, env.server.url);
+  const cdp = await page.createCDPSession();
+  const touch = (type, touchPoints) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
+
+  // A long press, as for a context menu or a selection.
+  await touch('touchStart', [{ x: 195, y: 600 }]);
+  await sleep(1200);
+  await touch('touchEnd', []);
+  // Two fingers spreading apart, as for zooming in.
+  await touch('touchStart', [{ x: 180, y: 400, id: 1 }, { x: 210, y: 400, id: 2 }]);
+  for (let i = 1; i <= 10; ++i) {
+    await touch('touchMove', [{ x: 180 - 12 * i, y: 400, id: 1 }, { x: 210 + 12 * i, y: 400, id: 2 }]);
+    await sleep(16);
+  }
+  await touch('touchEnd', []);
+  await sleep(300);
+
+  const after = await page.evaluate(() => ({
+    letThrough: window.letThrough,
+    scale: visualViewport.scale,
+    selection: String(getSelection()),
+  }));
+  assert.deepEqual(after, { letThrough: [], scale: 1, selection: '' });
   assert.deepEqual(problems, []);
   await page.close();
 });

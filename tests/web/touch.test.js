@@ -29,10 +29,12 @@ before(async () => {
 test('a tap starts a run, and a tap over the junction turns the ball onto the next stretch', async () => {
   const page = await phonePage(env.browser);
   const problems = watchProblems(page);
-  // Every touch the page sees, and whether the page took it from the browser (no scroll, no zoom).
+  // Every touch the page sees, and whether the page took it from the browser (no scroll, no zoom):
+  // looked at once the event has been through every handler.
   await page.evaluateOnNewDocument(() => {
     window.touches = [];
-    window.addEventListener('touchstart', (e) => window.touches.push(e.defaultPrevented));
+    const seen = (e) => setTimeout(() => window.touches.push(e.defaultPrevented));
+    window.addEventListener('touchstart', seen, { capture: true });
   });
   // The fixed clock: one 1/60 s step per animation frame, so the ball's path in frames is the native
   // game's for this seed.
