@@ -9,7 +9,7 @@
 #           frame without a tap or an arrival allocates (and reports the speed)
 #   fuzz    every fuzz target for FUZZ_SECONDS (default 20) from the corpus in the tree
 #   web     the browser build (scripts/web.sh --build-only) in headless Chromium as a phone, beside the
-#           optimised native game it must play like (tests/web/run.sh)
+#           optimised native game it must play like and the ranking service serving it (tests/web)
 # A failing stage does not stop the others; the exit status is 0 only when all passed. The test
 # run's closing summary is printed again at the very end.
 #
@@ -117,8 +117,11 @@ stage_fuzz() {
 
 stage_web() {
   scripts/web.sh --build-only || return 1
-  build release ricochet ricochet-rankd || return 1
-  tests/web/run.sh
+  # The native game and ranking service from the optimised tree the bench stage builds: most of
+  # their objects are compiled there already.
+  build bench ricochet ricochet-rankd || return 1
+  RICOCHET_NATIVE="$PWD/build/bench/apps/ricochet/ricochet" RICOCHET_RANKD="$PWD/build/bench/apps/rankd/ricochet-rankd" \
+    tests/web/run.sh
 }
 
 results=()
