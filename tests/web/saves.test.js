@@ -15,9 +15,11 @@ const CORRUPT = '{"HIGHSCORE": 7, "COINS": '; // cut off mid-write
 
 const env = servedPage();
 let native; // the headless game's session of the same seed and frames, from no saves
+let newPlayer; // the headless game's first frame with no saves: what a new player starts with
 
 before(async () => {
   native = await playHeadless({ seed: SEED, frames: FRAMES });
+  newPlayer = (await playHeadless({ seed: SEED, frames: 1, autoplay: false })).summary;
 });
 
 // The kept files whose text is a saves file: JSON with the best score in it.
@@ -88,8 +90,8 @@ test('a corrupt saves file is moved aside and read as empty, and the game saves 
   await openGame(page, env.server.url, { seed: SEED, autoplay: true, frames: FRAMES });
   await waitForFrames(page, 1);
   const fresh = await summary(page);
-  assert.equal(fresh.bestScore, 0, 'the corrupt best score is not read');
-  assert.equal(fresh.coins, 0, 'the corrupt coins are not read');
+  assert.equal(fresh.bestScore, newPlayer.bestScore, 'the corrupt best score is not read: a new player has none');
+  assert.equal(fresh.coins, newPlayer.coins, "the corrupt coins are not read: a new player's gift instead");
   await waitForFrames(page, FRAMES);
   // The same session as from no saves at all, saved anew.
   assert.equal((await summary(page)).bestScore, native.summary.bestScore);
