@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { phonePage, watchConsole, watchProblems } from './support/browser.js';
-import { framesRun, openGame, sleep, summary, waitForFrames, waitForLine, waitForSummary } from './support/game.js';
+import { framesRun, openGame, played, sleep, summary, waitForFrames, waitForLine, waitForSummary } from './support/game.js';
 import { servedPage } from './support/suite.js';
 
 const HIDDEN_MS = 1500;
@@ -30,10 +30,10 @@ test('hiding the page pauses the run and showing it resumes the run', async () =
   await other.bringToFront();
   await page.waitForFunction(() => document.visibilityState === 'hidden', { timeout: 5_000 });
   const hiddenAt = await framesRun(page);
-  const hidden = await summary(page);
+  const hidden = played(await summary(page));
   await sleep(HIDDEN_MS);
   assert.equal(await framesRun(page), hiddenAt, 'no frame ran while the page was hidden');
-  const during = await summary(page);
+  const during = played(await summary(page));
   assert.deepEqual(during, hidden, 'nothing in the run moved while the page was hidden');
 
   await page.bringToFront();

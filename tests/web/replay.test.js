@@ -11,7 +11,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { launchBrowser, phonePage, watchConsole, watchProblems } from './support/browser.js';
-import { openGame, summary, waitForFrames, waitForLine, waitForSummary } from './support/game.js';
+import { NOT_PLAYED, openGame, summary, waitForFrames, waitForLine, waitForSummary } from './support/game.js';
 import { playHeadless } from './support/native.js';
 import { pageDir, rankd } from './support/paths.js';
 import { sendScore, topFive } from './support/ranking.js';
@@ -28,8 +28,6 @@ const OTHERS = [
   { Name: 'Grace', HighScore: 300 },
   { Name: 'Linus', HighScore: 120 },
 ];
-// The summary's fields that tell how this one process ran (and what it logged), not what was played.
-const NOT_PLAYED = new Set(['wallSeconds', 'peakMemoryKiB', 'errors', 'warnings', 'warningsByText']);
 
 let service;
 let server;

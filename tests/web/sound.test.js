@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { phonePage, PHONE, watchProblems } from './support/browser.js';
-import { openGame, sleep, summary, waitForFrames } from './support/game.js';
+import { openGame, sleep, summary, waitForFrames, waitForSummary } from './support/game.js';
 import { storedFiles } from './support/saves.js';
 import { capture, changedShare } from './support/screens.js';
 import { servedPage } from './support/suite.js';
@@ -46,19 +46,42 @@ async function muteSwitch(page) {
   return { width: side, height: side, data };
 }
 
+// Evaluates in the page without counting as the user's gesture, as puppeteer's own evaluate does
+// (a page that has been "touched" that way may start its sound at once).
+async function evaluateUntouched(page, expression) {
+  const cdp = await page.createCDPSession();
+  const { result, exceptionDetails } = await cdp.send('Runtime.evaluate', {
+    expression,
+    awaitPromise: true,
+    returnByValue: true,
+    userGesture: false,
+  });
+  await cdp.detach();
+  if (exceptionDetails) throw new Error(`in the page: ${exceptionDetails.exception?.description ?? exceptionDetails.text}`);
+  return result.value;
+}
+
 test('the first touch starts the sound', async () => {
   const page = await phonePage(env.browser);
   const problems = watchProblems(page);
   await page.evaluateOnNewDocument(keepAudioContexts);
-  await openGame(page, env.server.url);
-  await waitForFrames(page, 10);
-  const states = () => page.evaluate(() => window.audioContexts.map((c) => c.state));
-  assert.ok((await states()).length >= 1, 'the game made an audio context');
-  assert.ok((await states()).every((s) => s !== 'running'), 'no sound before the player touched the page');
+  await page.goto(env.server.url);
+  // Ten frames in, untouched.
+  await evaluateUntouched(page, `new Promise((resolve) => {
+    const wait = () => (window.ricochet?.framesRun() >= 10 ? resolve() : setTimeout(wait, 10));
+    wait();
+  })`);
+  const before = await evaluateUntouched(page, `({
+    states: window.audioContexts.map((c) => c.state),
+    touched: navigator.userActivation.hasBeenActive,
+  })`);
+  assert.equal(before.touched, false, 'nothing touched the page yet');
+  assert.ok(before.states.length >= 1, 'the game made an audio context');
+  assert.ok(before.states.every((s) => s !== 'running'), `no sound before the first touch (${before.states})`);
 
   await page.touchscreen.tap(PHONE.width / 2, PHONE.height / 2);
   await page.waitForFunction(() => window.audioContexts.some((c) => c.state === 'running'), { timeout: 5_000 });
-  assert.equal((await summary(page)).runs, 1, 'the same touch started the run');
+  await waitForSummary(page, 's => s.runs === 1', 5_000);
   assert.deepEqual(problems, []);
   await page.close();
 });

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { before, test } from 'node:test';
 import { phonePage, PHONE, watchProblems } from './support/browser.js';
-import { openGame, summary, waitForFrames, waitForSummary } from './support/game.js';
+import { framesRun, openGame, summary, waitForFrames, waitForSummary } from './support/game.js';
 import { playHeadless } from './support/native.js';
 import { capture, changedShare, saveScreen } from './support/screens.js';
 import { servedPage } from './support/suite.js';
@@ -25,16 +25,26 @@ before(async () => {
   turnDelay = turn.frame - arrival.frame;
 });
 
-
 test('a tap starts a run, and a tap over the junction turns the ball onto the next stretch', async () => {
   const page = await phonePage(env.browser);
   const problems = watchProblems(page);
-  // Every touch the page sees, and whether the page took it from the browser (no scroll, no zoom):
-  // looked at once the event has been through every handler.
+  // Every touch the page sees: the frame it lands in (the game reads it in the next), and whether the
+  // page took it from the browser (no scroll, no zoom), looked at once every handler has run. And
+  // the frame of each arrival, looked at every animation frame.
   await page.evaluateOnNewDocument(() => {
     window.touches = [];
-    const seen = (e) => setTimeout(() => window.touches.push(e.defaultPrevented));
-    window.addEventListener('touchstart', seen, { capture: true });
+    window.addEventListener('touchstart', (e) => {
+      const touch = { frame: window.ricochet.framesRun(), prevented: false };
+      window.touches.push(touch);
+      setTimeout(() => { touch.prevented = e.defaultPrevented; });
+    }, { capture: true });
+    window.arrivedAt = [];
+    const watch = () => {
+      const s = window.ricochet?.summary();
+      if (s && s.arrivals > window.arrivedAt.length) window.arrivedAt.push(s.frames);
+      requestAnimationFrame(watch);
+    };
+    requestAnimationFrame(watch);
   });
   // The fixed clock: one 1/60 s step per animation frame, so the ball's path in frames is the native
   // game's for this seed.
@@ -42,19 +52,24 @@ test('a tap starts a run, and a tap over the junction turns the ball onto the ne
   await waitForFrames(page, 30); // the first stretch is laid and the start area takes taps
   const still = await capture(page);
 
+  const sentAt = await framesRun(page);
   await page.touchscreen.tap(CENTRE.x, CENTRE.y);
   const started = await waitForSummary(page, 's => s.runs === 1 && s.phase === "GameRunning"', 5_000);
+  // A touch reaches the page some frames after it is sent (the page's thread is busy drawing).
+  const latency = (await page.evaluate(() => window.touches[0].frame)) - sentAt;
   // The ball sets off for the first stretch by itself and arrives there.
-  const first = await waitForSummary(page, 's => s.arrivals >= 1', 10_000);
-  assert.equal(first.arrivals, 1);
-  assert.ok(first.frames > started.frames);
+  await waitForSummary(page, 's => s.arrivals >= 1', 10_000);
+  const [arrival] = await page.evaluate(() => window.arrivedAt);
+  assert.ok(arrival > started.frames);
 
-  // The tap's press is read by the frame after it lands: land it just before the frame the bot tapped in.
-  await waitForFrames(page, first.frames + turnDelay - 1);
+  // Land the turn's touch in the frame before the one the native bot tapped in.
+  await waitForFrames(page, arrival + turnDelay - 1 - latency);
   await page.touchscreen.tap(CENTRE.x, CENTRE.y);
   const turned = await waitForSummary(page, 's => s.arrivals >= 2 || s.phase !== "GameRunning"', 10_000);
-  assert.equal(turned.phase, 'GameRunning', 'the ball did not fall');
-  assert.equal(turned.arrivals, 2, 'the turn took the ball onto the next stretch');
+  const landed = (await page.evaluate(() => window.touches[1].frame)) - arrival;
+  const when = `the turn's touch landed ${landed} frames after the arrival (the bot's: ${turnDelay - 1})`;
+  assert.equal(turned.phase, 'GameRunning', `the ball fell: ${when}`);
+  assert.equal(turned.arrivals, 2, `the turn took the ball onto the next stretch (${when})`);
   assert.ok(turned.score >= 2);
 
   const running = await capture(page);
@@ -63,7 +78,7 @@ test('a tap starts a run, and a tap over the junction turns the ball onto the ne
 
   const touches = await page.evaluate(() => window.touches);
   assert.equal(touches.length, 2);
-  assert.ok(touches.every(Boolean), 'every touch had its default prevented by the page');
+  assert.ok(touches.every((t) => t.prevented), 'every touch had its default prevented by the page');
   assert.deepEqual(problems, []);
   await page.close();
 });

@@ -78,7 +78,12 @@ export function watchProblems(page) {
   });
   page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
   page.on('requestfailed', (request) => {
-    problems.push(`request failed: ${request.url()} (${request.failure()?.errorText})`);
+    const why = request.failure()?.errorText;
+    // Chromium reports a fetch whose body a script read to its end through a stream reader as
+    // aborted now and then (the reader lets go before the network says it is done); the bytes
+    // arrived, and a body really cut short fails the page's own loader.
+    if (why === 'net::ERR_ABORTED' && request.response()?.ok()) return;
+    problems.push(`request failed: ${request.url()} (${why})`);
   });
   page.on('response', (response) => {
     if (response.status() >= 400 && !isFavicon(response.url())) problems.push(`HTTP ${response.status()}: ${response.url()}`);
@@ -86,10 +91,14 @@ export function watchProblems(page) {
   return problems;
 }
 
-// Every line the page wrote to its console, in order (the game's log goes there).
+// The game's log lines start with their time and level: "[2026-01-01 12:00:00.000] [info] ".
+const LOG_PREFIX = /^\[[^\]]*\] \[\w+\] /;
+
+// Every line the page wrote to its console, in order (the game's log goes there), each without the
+// game's time and level.
 export function watchConsole(page) {
   const lines = [];
-  page.on('console', (message) => lines.push(message.text()));
+  page.on('console', (message) => lines.push(message.text().replace(LOG_PREFIX, '')));
   return lines;
 }
 

@@ -5,6 +5,15 @@
 // the time goes into compiling the WebAssembly and the shaders on the CPU).
 export const READY_TIMEOUT_MS = 30_000;
 
+// The summary's fields that tell how one process ran (its clock, memory and log), not what was
+// played: they differ between two plays of the same session.
+export const NOT_PLAYED = new Set(['wallSeconds', 'peakMemoryKiB', 'errors', 'warnings', 'warningsByText']);
+
+// The summary without those fields.
+export function played(summary) {
+  return Object.fromEntries(Object.entries(summary).filter(([key]) => !NOT_PLAYED.has(key)));
+}
+
 // The page's URL for a query such as { seed: 3, autoplay: true, frames: 1800 }.
 export function gameUrl(base, query = {}) {
   const parts = [];

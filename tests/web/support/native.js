@@ -1,6 +1,6 @@
 // The native game, headless, for what the page must agree with.
 import { execFile } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { promisify } from 'node:util';
@@ -26,7 +26,8 @@ function sceneWithoutRanking(dir) {
 }
 
 // Plays `ricochet --headless` with saves in a fresh folder; resolves to { summary, prefs, trace }:
-// the summary line, the saves file's values and, when asked for, the trace's events. Without
+// the summary line, the saves file's values (null when nothing was saved) and, when asked for, the
+// trace's events. Without
 // `ranking` the game has no ranking service to reach (by default it runs its own).
 export async function playHeadless({ seed, frames, autoplay = true, trace = false, ranking = true }) {
   const dir = mkdtempSync(path.join(tmpdir(), 'ricochet-native-'));
@@ -39,7 +40,7 @@ export async function playHeadless({ seed, frames, autoplay = true, trace = fals
     const lines = stdout.trim().split('\n');
     const result = {
       summary: JSON.parse(lines[lines.length - 1]),
-      prefs: JSON.parse(readFileSync(path.join(dir, 'prefs.json'), 'utf8')),
+      prefs: existsSync(path.join(dir, 'prefs.json')) ? JSON.parse(readFileSync(path.join(dir, 'prefs.json'), 'utf8')) : null,
       trace: [],
     };
     if (trace) {
