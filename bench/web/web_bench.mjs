@@ -18,7 +18,7 @@ import { existsSync } from 'node:fs';
 import path from 'node:path';
 import { promisify } from 'node:util';
 import { gzipSync } from 'node:zlib';
-import { launchBrowser, PHONE, PHONE_USER_AGENT } from '../../tests/web/support/browser.js';
+import { launchBrowser, PHONE, PHONE_USER_AGENT, UNCAPPED } from '../../tests/web/support/browser.js';
 import { openGame, waitForFrames } from '../../tests/web/support/game.js';
 import { startStaticServer } from '../../tests/web/support/servers.js';
 
@@ -29,8 +29,6 @@ const DOWNLOAD_TARGET_BYTES = 5e6;
 const FIRST_FRAME_TARGET_MS = 1500;
 // The native window's size in points, as window_bench opens it (the game's default window).
 const NATIVE_WINDOW = { width: 540, height: 960 };
-// No cap on animation frames: a frame comes as soon as the last one is drawn.
-const UNCAPPED = ['--disable-frame-rate-limit', '--disable-gpu-vsync'];
 
 function options() {
   const o = { page: 'build/web', windowBench: '', seed: 3, frames: 3600, loads: 3 };

@@ -10,10 +10,10 @@
 //     latency.)
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { launchBrowser, phonePage, watchConsole, watchProblems } from './support/browser.js';
+import { launchBrowser, PHONE, phonePage, UNCAPPED, watchConsole, watchProblems } from './support/browser.js';
 import { NOT_PLAYED, openGame, summary, waitForFrames, waitForLine, waitForSummary } from './support/game.js';
 import { playHeadless } from './support/native.js';
-import { pageDir, rankd } from './support/paths.js';
+import { pageDir, rankd, SCREENSHOTS } from './support/paths.js';
 import { sendScore, topFive } from './support/ranking.js';
 import { saveScreen } from './support/screens.js';
 import { startRankd, startStaticServer } from './support/servers.js';
@@ -29,6 +29,10 @@ const OTHERS = [
   { Name: 'Linus', HighScore: 120 },
 ];
 
+// What is played is checked, not how it looks: one device pixel per CSS pixel (unless the screens
+// are being saved for the docs) and frames as fast as they are drawn.
+const PIXELS = { deviceScaleFactor: SCREENSHOTS ? PHONE.deviceScaleFactor : 1 };
+
 let service;
 let server;
 const browsers = [];
@@ -39,18 +43,18 @@ const alone = { web: null, native: null };
 const ranked = { page: null, problems: [], lines: [], atResult: null, nativeAtResult: null, web: null, stored: [] };
 
 async function playAlone() {
-  const browser = await launchBrowser();
+  const browser = await launchBrowser({ extraFlags: UNCAPPED });
   browsers.push(browser);
-  const page = await phonePage(browser);
+  const page = await phonePage(browser, PIXELS);
   await openGame(page, server.url, { seed: SEED, autoplay: true, frames: FRAMES });
   await waitForFrames(page, FRAMES, 240_000);
   alone.web = await summary(page);
 }
 
 async function playRanked() {
-  const browser = await launchBrowser();
+  const browser = await launchBrowser({ extraFlags: UNCAPPED });
   browsers.push(browser);
-  const page = await phonePage(browser);
+  const page = await phonePage(browser, PIXELS);
   ranked.page = page;
   ranked.problems = watchProblems(page);
   ranked.lines = watchConsole(page);

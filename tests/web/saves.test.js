@@ -3,7 +3,7 @@
 // desktop.
 import assert from 'node:assert/strict';
 import { before, test } from 'node:test';
-import { phonePage, watchConsole, watchProblems } from './support/browser.js';
+import { phonePage, UNCAPPED, watchConsole, watchProblems } from './support/browser.js';
 import { openGame, summary, waitForFrames } from './support/game.js';
 import { playHeadless } from './support/native.js';
 import { replaceStoredFiles, storedFiles } from './support/saves.js';
@@ -13,7 +13,10 @@ const SEED = 3;
 const FRAMES = 200; // a coin picked up and a stretch reached
 const CORRUPT = '{"HIGHSCORE": 7, "COINS": '; // cut off mid-write
 
-const env = servedPage();
+// What is kept is checked, not how it looks: one device pixel per CSS pixel and frames as fast as
+// they are drawn.
+const env = servedPage(UNCAPPED);
+const PIXELS = { deviceScaleFactor: 1 };
 let native; // the headless game's session of the same seed and frames, from no saves
 let newPlayer; // the headless game's first frame with no saves: what a new player starts with
 
@@ -54,7 +57,7 @@ async function leaveGame(page) {
 
 test('the best score and the coins are kept in IndexedDB and survive a reload', async () => {
   const context = await env.browser.createBrowserContext();
-  const page = await phonePage(context);
+  const page = await phonePage(context, PIXELS);
   const problems = watchProblems(page);
   await openGame(page, env.server.url, { seed: SEED, autoplay: true, frames: FRAMES });
   await waitForFrames(page, FRAMES);
@@ -77,7 +80,7 @@ test('the best score and the coins are kept in IndexedDB and survive a reload', 
 
 test('a corrupt saves file is moved aside and read as empty, and the game saves anew', async () => {
   const context = await env.browser.createBrowserContext();
-  const page = await phonePage(context);
+  const page = await phonePage(context, PIXELS);
   await openGame(page, env.server.url, { seed: SEED, autoplay: true, frames: FRAMES });
   await waitForFrames(page, FRAMES);
   const [name] = await waitForKeptSaves(page, native.prefs);

@@ -53,7 +53,7 @@ export async function launchBrowser({ extraFlags = [] } = {}) {
     args,
     ignoreDefaultArgs: ['--headless'],
     defaultViewport: null,
-    protocolTimeout: 60_000,
+    protocolTimeout: 600_000, // a wait for a whole autoplayed session is one call
   });
   const close = browser.close.bind(browser);
   browser.close = async () => {
@@ -102,10 +102,16 @@ export function watchConsole(page) {
   return lines;
 }
 
-// A new tab dressed as the phone.
-export async function phonePage(browser) {
+// Animation frames as fast as they are drawn, not at the display's 60 Hz: for long autoplayed
+// sessions, whose fixed clock steps 1/60 s a frame however long it takes.
+export const UNCAPPED = ['--disable-frame-rate-limit', '--disable-gpu-vsync'];
+
+// A new tab dressed as the phone. Sessions that check what is played, not how it looks, may take
+// one device pixel per CSS pixel: the same screen in points, and a ninth of the pixels for the
+// CPU to draw.
+export async function phonePage(browser, { deviceScaleFactor = PHONE.deviceScaleFactor } = {}) {
   const page = await browser.newPage();
   await page.setUserAgent(PHONE_USER_AGENT);
-  await page.setViewport(PHONE);
+  await page.setViewport({ ...PHONE, deviceScaleFactor });
   return page;
 }

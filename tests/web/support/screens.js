@@ -45,6 +45,6 @@ export async function saveScreen(page, name) {
   mkdirSync(SCREENSHOTS, { recursive: true });
   await page.screenshot({
     path: path.join(SCREENSHOTS, `web-${name}.png`),
-    clip: { x: 0, y: 0, width: PHONE.width, height: PHONE.height, scale: 1 / PHONE.deviceScaleFactor },
+    clip: { x: 0, y: 0, width: PHONE.width, height: PHONE.height, scale: 1 / page.viewport().deviceScaleFactor },
   });
 }
