@@ -1,4 +1,10 @@
 # Every third-party library comes from a Debian package (scripts/install-deps.sh installs them).
+# The browser build takes them from its own folder (cmake/WebDependencies.cmake).
+if(EMSCRIPTEN)
+  include(cmake/WebDependencies.cmake)
+  return()
+endif()
+
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(glm REQUIRED)
@@ -16,6 +22,8 @@ pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(OPENSSL REQUIRED IMPORTED_TARGET openssl)
+# stb's headers live under stb/, the implementations in libstb.
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 find_package(Boost 1.74 REQUIRED)
 
 # Friendly aliases so that folder CMakeLists read the same whatever the package calls itself.
@@ -28,3 +36,4 @@ add_library(deps::fontconfig ALIAS PkgConfig::FONTCONFIG)
 add_library(deps::curl ALIAS PkgConfig::CURL)
 add_library(deps::sqlite3 ALIAS PkgConfig::SQLITE3)
 add_library(deps::openssl ALIAS PkgConfig::OPENSSL)
+add_library(deps::stb ALIAS PkgConfig::STB)

@@ -2,17 +2,16 @@
 
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
-#include <sys/resource.h>
 
 #include <chrono>
 #include <functional>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
 
 #include "apps/ricochet/LocalRanking.h"
+#include "apps/ricochet/SessionSummary.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
@@ -95,42 +94,10 @@ bool OpenTrace(const Options& options, std::unique_ptr<game::JsonLinesTrace>& tr
     return false;
 }
 
-// Counts the error and warning lines of a session, for its summary; the warnings also by their text,
-// since some the game writes by design (an interstitial shown, the pools preloaded) and a save that
-// failed must not hide among them.
-struct LogCounts {
-    static constexpr size_t MAX_TEXTS = 64;  // distinct texts counted one by one; the rest together
-    static constexpr const char* OTHER_TEXTS = "(other texts)";
-    int errors = 0;
-    int warnings = 0;
-    std::map<std::string, int, std::less<>> warningTexts;
-    int id = 0;
-    LogCounts() {
-        id = engine::Log::AddListener([this](engine::LogLevel level, std::string_view text) {
-            if (level == engine::LogLevel::Error) ++errors;
-            if (level != engine::LogLevel::Warning) return;
-            ++warnings;
-            if (auto it = warningTexts.find(text); it != warningTexts.end())
-                ++it->second;
-            else if (warningTexts.size() < MAX_TEXTS)
-                warningTexts.emplace(text, 1);
-            else
-                ++warningTexts[OTHER_TEXTS];
-        });
-    }
-    ~LogCounts() { engine::Log::RemoveListener(id); }
-};
-
 // A save that cannot be made goes to stderr once, however often the game tries again: the game plays
 // on, and the player (or whoever runs a bot) learns that nothing is kept.
 void ReportSaveTrouble(game::GameRuntime& runtime, std::ostream& err) {
     runtime.GetPrefs().SetReporter([&err](const std::string& why) { err << "ricochet: " << why << "\n"; });
-}
-
-// The most memory the process has held at once so far, in KiB (Linux counts ru_maxrss in KiB).
-long PeakMemoryKiB() {
-    rusage usage{};
-    return ::getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_maxrss : 0;
 }
 
 }  // namespace
@@ -174,15 +141,8 @@ int RunHeadlessGame(const Options& options, std::ostream& out, std::ostream& err
     const double wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
-    nlohmann::json summary = stats.Summary(ran, options.seed, wallSeconds);
-    summary["errors"] = counts.errors;
-    summary["warnings"] = counts.warnings;  // the total, as tools have always read it
-    summary["warningsByText"] = counts.warningTexts;
-    summary["saveErrors"] = runtime.GetPrefs().SaveErrors();
-    summary["peakMemoryKiB"] = PeakMemoryKiB();
-    if (bot) summary["taps"] = bot->Taps();
-    if (bot) summary["adCloses"] = bot->AdCloses();
-    out << summary.dump() << std::endl;
+    out << SessionSummary(stats, ran, options.seed, wallSeconds, counts, runtime.GetPrefs(), bot.get()).dump()
+        << std::endl;
     return 0;
 }
 

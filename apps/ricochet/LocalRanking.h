@@ -2,19 +2,13 @@
 // The game's ranking on a machine with no service configured: when the scene file names no
 // database, the game runs the ranking service itself, in-process on a loopback port the system
 // picks, with its data beside the saves, and points the scene at it: the board works on a fresh
-// machine as a local leaderboard. Also where the ranking client keeps its session.
-//
-// Files, beside the saves file in use (the player's pref path, or --prefs FILE; never elsewhere):
-//   <saves stem>-ranking-service/                  the local service's data (scores, signing secret)
-//   <saves stem>-ranking-session-<service>.json    the client's session (0600), one per service, so
-//                                                  a session is only ever shown to the service that
-//                                                  issued it ("local" for the game's own service)
-// With saves kept in memory the local service keeps its data in a temporary folder, removed at the
-// end, and the session stays in memory.
+// machine as a local leaderboard. Its files are the ones RankingFiles.h names; with saves kept in
+// memory the local service keeps its data in a temporary folder, removed at the end.
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "apps/ricochet/RankingFiles.h"
 #include "game/scene/SceneConfig.h"
 
 namespace server {
@@ -22,15 +16,6 @@ class RankingService;
 }
 
 namespace app {
-
-struct RankingFiles {
-    std::filesystem::path serviceData;  // empty when the game runs no service of its own
-    std::filesystem::path sessionFile;  // empty: the session lives in memory
-};
-
-// Where the ranking's files go for a saves file (empty: saves in memory) and the scene's settings.
-RankingFiles RankingFilesFor(const std::filesystem::path& prefsFile,
-                             const game::RankingControllerConfig& ranking);
 
 class LocalRanking {
   public:

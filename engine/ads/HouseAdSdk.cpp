@@ -25,17 +25,9 @@ HouseAdSdk::HouseAdSdk(Scene& scene, UiSystem& ui, FrameLoop& loop, Input& input
         _closePressed = true;
     });
     _loop.Add(FrameStage::Input, [this](float) { Tick(); });
-    _eventThread = std::thread([this] { EventLoop(); });
 }
 
-HouseAdSdk::~HouseAdSdk() {
-    {
-        std::lock_guard lock(_eventMutex);
-        _quit = true;
-    }
-    _eventWake.notify_all();
-    _eventThread.join();
-}
+HouseAdSdk::~HouseAdSdk() = default;
 
 // ---------------------------------------------------------------------------------------------
 // the SDK's calls, from any thread
@@ -239,8 +231,9 @@ void HouseAdSdk::Close() {
     _views->HideCard();
     _cardShown = 0;
     if (handlers.empty()) return;
-    // Copies: a handler may destroy its interstitial, and with it the SDK's list of handlers.
-    RaiseOnEventThread([ad, handlers = std::move(handlers)] {
+    // Copies: a handler may destroy its interstitial, and with it the SDK's list of handlers. The
+    // main thread waits here, holding none of the SDK's state, so the handlers may call the SDK.
+    _events.Run([ad, handlers = std::move(handlers)] {
         for (const AdEventHandler& handler : handlers) handler(ad, AdEventArgs{});
     });
 }
@@ -291,36 +284,6 @@ void HouseAdSdk::UpdateRoom() {
         _ui.SetInsets(pixels, 0.0f);
     else
         _ui.SetInsets(0.0f, pixels);
-}
-
-// ---------------------------------------------------------------------------------------------
-// the event thread
-
-void HouseAdSdk::RaiseOnEventThread(std::function<void()> job) {
-    std::unique_lock lock(_eventMutex);
-    _job = std::move(job);
-    _jobDone = false;
-    _eventWake.notify_all();
-    // The main thread waits here, holding none of the SDK's state, so the handlers may call the SDK.
-    _eventDone.wait(lock, [this] { return _jobDone; });
-}
-
-void HouseAdSdk::EventLoop() {
-    std::unique_lock lock(_eventMutex);
-    for (;;) {
-        _eventWake.wait(lock, [this] { return _quit || _job; });
-        if (_job) {
-            std::function<void()> job = std::move(_job);
-            _job = nullptr;
-            lock.unlock();
-            job();
-            lock.lock();
-            _jobDone = true;
-            _eventDone.notify_all();
-            continue;
-        }
-        if (_quit) return;
-    }
 }
 
 }  // namespace engine::ads

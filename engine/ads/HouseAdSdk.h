@@ -5,20 +5,20 @@
 // strip at the top or bottom edge and the interstitial a full-screen card promoting the game, both
 // marked "Test Ad" for test units and test devices (HouseAdViews draws them). The card's close
 // button shows after the settings' delay; a press on it closes the card and raises the closed event
-// on the SDK's own thread. Everything AdsSdk promises holds here, the hand-over of that event too.
+// on the SDK's own thread (AdEventThread; in the browser, which has one thread, the frame hook runs
+// it in place). Everything AdsSdk promises holds here, the hand-over of that event too.
 //
 // Ownership: made at set-up on a scene with a UiSystem (it makes its views on the scene and adds its
 // frame hook to the loop; neither is ever removed), and destroyed before the scene, the loop, the
-// input, the clock and the random source it was given. It joins its event thread when it goes.
+// input, the clock and the random source it was given. Its event thread goes with it.
 // Threads: the AdsSdk calls from any thread (one lock guards the SDK's state); Tick, the views and
 // the random source on the main thread only.
-#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
+#include "engine/ads/AdEventThread.h"
 #include "engine/ads/AdsSdk.h"
 #include "engine/ads/HouseAdSettings.h"
 #include "engine/ads/HouseAdViews.h"
@@ -96,8 +96,6 @@ class HouseAdSdk final : public AdsSdk {
     void UpdateCard(double now);
     void UpdateRoom();
     void Close();
-    void RaiseOnEventThread(std::function<void()> job);
-    void EventLoop();
 
     UiSystem& _ui;
     FrameLoop& _loop;
@@ -122,14 +120,7 @@ class HouseAdSdk final : public AdsSdk {
     AdHandle _cardShown = 0;
     double _cardShownAt = 0.0;
 
-    // The event thread and its one job at a time.
-    std::mutex _eventMutex;
-    std::condition_variable _eventWake;
-    std::condition_variable _eventDone;
-    std::function<void()> _job;
-    bool _jobDone = true;
-    bool _quit = false;
-    std::thread _eventThread;
+    AdEventThread _events;  // last: gone first, before anything its job could touch
 };
 
 }  // namespace engine::ads

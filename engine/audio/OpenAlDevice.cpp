@@ -2,6 +2,9 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/emscripten.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -14,6 +17,31 @@
 #include "engine/core/Log.h"
 
 namespace engine {
+namespace {
+
+#if defined(__EMSCRIPTEN__)
+// Browsers start Web Audio suspended until the player does something: the first touch (or click,
+// or key) resumes every OpenAL context. Emscripten's own resume listens to touchstart, which
+// browsers do not count as such a gesture; the end of the touch is one.
+// clang-format off
+EM_JS(void, ResumeAudioOnGesture, (), {
+    var resume = function() {
+        if (typeof AL === 'undefined') return;
+        for (var id in AL.contexts) {
+            var audio = AL.contexts[id] && AL.contexts[id].audioCtx;
+            if (audio && audio.state === 'suspended') audio.resume();
+        }
+    };
+    ['touchend', 'pointerup', 'click', 'keydown'].forEach(function(type) {
+        document.addEventListener(type, resume, {capture: true, passive: true});
+    });
+});
+// clang-format on
+#else
+void ResumeAudioOnGesture() {}  // a desktop's output plays from the start
+#endif
+
+}  // namespace
 
 struct OpenAlDevice::Backend {
     ALCdevice* device = nullptr;
@@ -84,6 +112,7 @@ OpenAlDevice::OpenAlDevice(const std::string& deviceName) : _backend(std::make_u
         alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
         alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
     }
+    ResumeAudioOnGesture();
     b.name = std::string("openal: ") + alcGetString(b.device, ALC_DEVICE_SPECIFIER);
     Log::Info("OpenAL: opened {0}", alcGetString(b.device, ALC_DEVICE_SPECIFIER));
 }

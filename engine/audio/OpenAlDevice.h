@@ -1,5 +1,6 @@
 #pragma once
-// The real output, through OpenAL Soft: VOICE_COUNT sources made once and reused, one buffer per
+// The real output, through OpenAL Soft (in the browser, Emscripten's OpenAL over Web Audio, resumed
+// on the player's first touch as browsers require): VOICE_COUNT sources made once and reused, one buffer per
 // clip uploaded on its first play (or by Prepare) and kept until the device goes.
 // If the device cannot be opened the game goes on without sound: a warning is logged and the
 // device behaves as the null device (plays are reported, voices follow the clock).

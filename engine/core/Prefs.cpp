@@ -81,6 +81,13 @@ bool IsOurTempName(std::string_view entry, std::string_view name) {
 }
 
 // rename that never replaces what is at to: false with EEXIST when something is there.
+//
+// Without renameat2's flag it looks first, then renames. The browser build always takes that way
+// (Emscripten's libc has no renameat2, and no hard links for a link-then-unlink either: its link
+// fails with EMLINK), and there it is as safe: the page's files live in its memory, touched by its
+// one thread only, so nothing can appear at to between the look and the rename. Natively only a
+// file system without the flag gets here; something made at to in that very moment would be
+// replaced.
 bool RenameNoReplace(const fs::path& from, const fs::path& to) {
 #ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;

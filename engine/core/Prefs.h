@@ -17,7 +17,9 @@
 //
 // A write changes the values at once (reads see it at once) and hands the file's new text to a
 // thread of this store's own (PrefsWriter), so the frame a diamond is picked up in never waits for
-// the disk; writes that come faster than the disk coalesce into the newest. Flush waits until
+// the disk; writes that come faster than the disk coalesce into the newest. (The browser build has
+// no threads: there the text is written at once into the page's memory and then stored into
+// IndexedDB in the background; PrefsWriter says how.) Flush waits until
 // everything handed over is on disk: the application calls it when it goes to the background (a
 // phone may end it there without a word) and at quit, and the destructor does too. A failed write is
 // counted (SaveErrors) and, when it starts a new trouble, logged on the main thread (by the next

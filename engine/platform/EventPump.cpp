@@ -89,7 +89,13 @@ void EventPump::HandleWindowEvent(const SDL_Event& e) {
             break;
         }
         case SDL_WINDOWEVENT_FOCUS_LOST:
+#if defined(__EMSCRIPTEN__)
+            // A page out of focus is still on screen and plays on (a phone never shows one); only
+            // hiding it pauses. What was held is let go all the same.
+            ReleaseAll();
+#else
             SetFocusLost(true);
+#endif
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             SetFocusLost(false);
@@ -100,6 +106,15 @@ void EventPump::HandleWindowEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_RESTORED:
             SetBackground(false);
             break;
+#if defined(__EMSCRIPTEN__)
+        // The page hidden (another tab, the phone's home screen) is the browser's minimised window.
+        case SDL_WINDOWEVENT_HIDDEN:
+            SetBackground(true);
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+            SetBackground(false);
+            break;
+#endif
         default:
             break;
     }

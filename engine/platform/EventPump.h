@@ -2,7 +2,8 @@
 // Drains SDL's event queue each frame and translates it: pointer (mouse and touch, one physical
 // press counted once), keys and text into Input; quit into Application::RequestQuit; going to the
 // background or losing focus into Application::SetPaused, letting go of all input first (a held
-// press ends as a cancel); size changes to the resize listener.
+// press ends as a cancel); size changes to the resize listener. In the browser the page going
+// hidden is the background, and losing focus only lets go of input (a visible page plays on).
 // Main thread only.
 #include <functional>
 

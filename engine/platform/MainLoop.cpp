@@ -1,6 +1,9 @@
 #include "engine/platform/MainLoop.h"
 
 #include <SDL.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/emscripten.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -39,6 +42,63 @@ int RunHeadless(FrameLoop& loop, Application& app, int frames, const LoopHooks& 
     return run;
 }
 
+#if defined(__EMSCRIPTEN__)
+
+namespace {
+
+// The windowed loop's state while the browser drives it: one frame per animation frame, for as
+// long as the page lives.
+struct BrowserLoop {
+    FrameLoop& loop;
+    Window& window;
+    EventPump& pump;
+    Application& app;
+    LoopHooks hooks;
+    int maxFrames;
+    FrameClock clock;
+    int run = 0;
+    double lastMs = 0.0;
+    bool restartClock = true;  // the first frame, and the first after a pause, stand for a nominal one
+};
+
+void BrowserFrame(void* arg) {
+    BrowserLoop& s = *static_cast<BrowserLoop*>(arg);
+    if (s.app.QuitRequested() || (s.maxFrames >= 0 && s.run >= s.maxFrames)) {
+        emscripten_cancel_main_loop();  // the last picture stays on the page
+        return;
+    }
+    const double nowMs = emscripten_get_now();
+    if (s.app.Paused()) {
+        s.pump.Poll();
+        s.restartClock = true;
+        return;
+    }
+    const double measured = s.restartClock ? 1.0 / FramePacer::DEFAULT_FPS : (nowMs - s.lastMs) / 1000.0;
+    s.restartClock = false;
+    s.lastMs = nowMs;
+    ++s.run;
+    if (s.hooks.beforeFrame) s.hooks.beforeFrame(s.run);
+    s.loop.RunFrame(FramePacer::FrameSeconds(measured, s.clock));
+    if (s.hooks.afterFrame) s.hooks.afterFrame(s.run);
+    s.window.Swap();
+}
+
+}  // namespace
+
+// Hands the loop to the browser, which calls back once per animation frame (paced to the display;
+// the application's target frame rate and vertical sync do not apply), and returns at once: the
+// frames run after the caller has returned to the page's event loop, so whatever the loop uses must
+// outlive the caller's stack. Frames stop once maxFrames have run or a quit was asked for, leaving
+// the last one on show.
+int RunWindowed(FrameLoop& loop, Window& window, EventPump& pump, Application& app, const LoopHooks& hooks,
+                int maxFrames, FrameClock clock) {
+    auto* state = new BrowserLoop{loop, window, pump, app, hooks, maxFrames, clock};  // the page's to keep
+    emscripten_set_main_loop_arg(BrowserFrame, state, 0, /*simulate_infinite_loop=*/0);
+    return 0;
+}
+
+#else
+
 int RunWindowed(FrameLoop& loop, Window& window, EventPump& pump, Application& app, const LoopHooks& hooks,
                 int maxFrames, FrameClock clock) {
     using Clock = std::chrono::steady_clock;
@@ -71,5 +131,7 @@ int RunWindowed(FrameLoop& loop, Window& window, EventPump& pump, Application& a
     }
     return run;
 }
+
+#endif
 
 }  // namespace engine

@@ -55,6 +55,8 @@ inline constexpr float HEADLESS_FRAME_SECONDS = 1.0f / 60.0f;
 // one in slow motion, never a different run). While the application is paused (background, focus
 // lost) no frame runs: events are still polled and the clock restarts on resume, so no huge frame
 // follows. Returns the frames run.
+// In the browser it returns at once (0) and the page's animation frames run the loop afterwards, so
+// all it uses must outlive the caller (see MainLoop.cpp).
 int RunWindowed(FrameLoop& loop, Window& window, EventPump& pump, Application& app,
                 const LoopHooks& hooks = {}, int maxFrames = -1, FrameClock clock = FrameClock::Measured);
 

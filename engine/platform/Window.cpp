@@ -10,9 +10,13 @@
 namespace engine {
 
 bool DisplayAvailable() {
+#if defined(__EMSCRIPTEN__)
+    return true;  // the page's canvas
+#else
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 && *x11) || (wayland && *wayland);
+#endif
 }
 
 std::unique_ptr<Window> Window::Open(const WindowSettings& settings, const Application& app) {
@@ -22,10 +26,17 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, const Appli
         Log::Error("Window: SDL video failed to start: {0}", SDL_GetError());
         return nullptr;
     }
+#if defined(__EMSCRIPTEN__)
+    // WebGL2 on the page's canvas: OpenGL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -86,11 +97,16 @@ void Window::SetTitle(const std::string& title) {
 }
 
 void Window::ApplyVSync(bool on) {
+#if defined(__EMSCRIPTEN__)
+    // The browser paces every frame to the display (requestAnimationFrame): nothing to apply.
+    _vSync = on ? 1 : 0;
+#else
     int interval = on ? 1 : 0;
     if (interval == _vSync) return;
     _vSync = interval;
     if (SDL_GL_SetSwapInterval(interval) != 0)
         Log::Warning("Window: vertical sync {0} refused: {1}", on, SDL_GetError());
+#endif
 }
 
 void Window::Swap() {

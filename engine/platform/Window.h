@@ -1,6 +1,9 @@
 #pragma once
 // The desktop window with its OpenGL 3.3 core context (SDL2). Portrait 540 x 960 points by default,
 // resizable, high-DPI aware: the drawable may have more pixels than the window has points.
+// In the browser it is the page's canvas with a WebGL2 (OpenGL ES 3.0) context: its size in points
+// is the canvas's CSS size, its pixels that times the device pixel ratio, following the page's
+// resizes; vertical sync is the browser's.
 // Main thread only; the context is current on it from Open until destruction.
 #include <memory>
 #include <string>
@@ -52,7 +55,8 @@ class Window {
     int _vSync = -1;  // the interval last applied, -1 before the first
 };
 
-// Whether a window could plausibly open here (an X11 or Wayland display is named). Tests skip on false.
+// Whether a window could plausibly open here (an X11 or Wayland display is named; a browser always
+// has its canvas). Tests skip on false.
 bool DisplayAvailable();
 
 }  // namespace engine

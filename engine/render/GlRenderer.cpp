@@ -1,7 +1,5 @@
 #include "engine/render/GlRenderer.h"
 
-#include <GL/glew.h>
-
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -10,6 +8,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/render/GlApi.h"
 #include "engine/render/GlShaders.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MipChain.h"
@@ -21,11 +20,9 @@ namespace engine {
 
 namespace {
 
-constexpr const char* GLSL_VERSION = "#version 330 core\n";
-
 GLuint Compile(GLenum type, const char* defines, const char* source, const char* label) {
     GLuint shader = glCreateShader(type);
-    const char* sources[] = {GLSL_VERSION, defines, source};
+    const char* sources[] = {glsl::VERSION, defines, source};
     glShaderSource(shader, 3, sources, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
@@ -426,19 +423,7 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::Initialize() {
     if (_impl->ready) return true;
-    glewExperimental = GL_TRUE;
-    GLenum status = glewInit();
-    // GLEW probes a legacy entry point on core contexts; the error it leaves means nothing.
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    if (status != GLEW_OK && status != GLEW_ERROR_NO_GLX_DISPLAY) {
-        Log::Error("GL loader failed: {0}", reinterpret_cast<const char*>(glewGetErrorString(status)));
-        return false;
-    }
-    if (!GLEW_VERSION_3_3) {
-        Log::Error("OpenGL 3.3 core is not available (got {0})", GlVersion());
-        return false;
-    }
+    if (!LoadGl()) return false;
     if (!_impl->Build()) {
         _impl->Release();
         return false;

@@ -2,6 +2,12 @@
 
 namespace engine::glsl {
 
+#if defined(__EMSCRIPTEN__)
+const char* const VERSION = "#version 300 es\n";
+#else
+const char* const VERSION = "#version 330 core\n";
+#endif
+
 // The mesh shaders are built in variants by the defines in front of them: LIT (light and height
 // fade; without it, tint only with a discard of clear texels) and TEXTURED. On a software rasteriser
 // every instruction runs for every covered pixel, so each variant carries only its own work: no

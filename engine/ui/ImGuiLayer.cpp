@@ -20,6 +20,12 @@ namespace {
 
 constexpr size_t EDIT_BUFFER_BYTES = 512;
 
+#if defined(__EMSCRIPTEN__)
+constexpr const char* PLATFORM_GLSL_VERSION = "#version 300 es";  // WebGL2
+#else
+constexpr const char* PLATFORM_GLSL_VERSION = "#version 330 core";
+#endif
+
 // Keeps an ImGui edit within the field's character limit as it is typed or pasted.
 int LimitEdit(ImGuiInputTextCallbackData* data) {
     const int limit = *static_cast<const int*>(data->UserData);
@@ -68,7 +74,8 @@ bool ImGuiLayer::Init(void* sdlWindow, void* glContext, const char* glslVersion)
     io.LogFilename = nullptr;
     ImGui::StyleColorsDark();
     _impl->sdlBackend = ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(sdlWindow), glContext);
-    _impl->glBackend = _impl->sdlBackend && ImGui_ImplOpenGL3_Init(glslVersion);
+    _impl->glBackend =
+        _impl->sdlBackend && ImGui_ImplOpenGL3_Init(glslVersion ? glslVersion : PLATFORM_GLSL_VERSION);
     if (!Initialised()) Log::Error("UI layer: the ImGui SDL2/OpenGL3 back ends did not start");
     return Initialised();
 }

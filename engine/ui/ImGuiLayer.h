@@ -24,8 +24,10 @@ class ImGuiLayer {
     ImGuiLayer& operator=(const ImGuiLayer&) = delete;
 
     // sdlWindow: the SDL_Window*, glContext: its SDL_GLContext. Takes (or bakes) the fonts. False
-    // (logged) when a back end refuses; the layer then draws nothing.
-    bool Init(void* sdlWindow, void* glContext, const char* glslVersion = "#version 330 core");
+    // (logged) when a back end refuses; the layer then draws nothing. glslVersion: the back end's
+    // shader version line; nullptr picks the platform's ("#version 330 core" on the desktop,
+    // "#version 300 es" in the browser).
+    bool Init(void* sdlWindow, void* glContext, const char* glslVersion = nullptr);
     // sdlEvent: a const SDL_Event*. Lets ImGui see keys, text and mouse for the focused text field.
     void ProcessEvent(const void* sdlEvent);
     // New ImGui frame, the UI drawn at the window's current size, the focused field edited, rendered.

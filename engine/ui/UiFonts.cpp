@@ -1,12 +1,16 @@
 #include "engine/ui/UiFonts.h"
 
+#if !defined(__EMSCRIPTEN__)
 #include <fontconfig/fontconfig.h>
+#endif
 #include <imgui.h>
 #include <imgui_internal.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
+#include <utility>
 
 #include "engine/core/Log.h"
 
@@ -53,6 +57,23 @@ bool Covers(const ImFont& font, std::string_view text) {
 
 }  // namespace
 
+#if defined(__EMSCRIPTEN__)
+
+// The page has no font configuration: the two faces the UI asks for are preloaded files (the web
+// app's CMakeLists puts them there).
+std::string FindFontFile(std::string_view pattern) {
+    constexpr std::pair<std::string_view, const char*> PRELOADED[] = {
+        {"dejavu sans", "/fonts/DejaVuSans.ttf"}, {"dejavu sans:bold", "/fonts/DejaVuSans-Bold.ttf"}};
+    const std::string wanted = Lower(pattern);
+    for (const auto& [name, file] : PRELOADED) {
+        std::error_code error;
+        if (wanted == name && std::filesystem::is_regular_file(file, error)) return file;
+    }
+    return {};
+}
+
+#else
+
 std::string FindFontFile(std::string_view pattern) {
     if (!FcInit()) return {};
     // fontconfig keeps its configuration for the life of the process; handing it back at exit keeps
@@ -82,6 +103,8 @@ std::string FindFontFile(std::string_view pattern) {
     FcPatternDestroy(wanted);
     return result;
 }
+
+#endif
 
 bool UiFonts::AddFace(ImFontAtlas& atlas, const std::string& file, std::vector<Face>& out) {
     if (file.empty()) return false;
@@ -157,7 +180,12 @@ UiFontAtlas UiFontAtlas::Bake() {
 }
 
 std::future<UiFontAtlas> UiFontAtlas::BakeAsync() {
+#if defined(__EMSCRIPTEN__)
+    // The page has no threads: the bake waits for whoever takes it, on the main thread.
+    return std::async(std::launch::deferred, &UiFontAtlas::Bake);
+#else
     return std::async(std::launch::async, &UiFontAtlas::Bake);
+#endif
 }
 
 }  // namespace engine

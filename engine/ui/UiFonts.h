@@ -1,6 +1,7 @@
 #pragma once
-// The UI's fonts: DejaVu Sans and DejaVu Sans Bold, located with fontconfig and baked into an ImGui
-// font atlas at a few sizes; text of any other size is drawn scaled down from the next larger one.
+// The UI's fonts: DejaVu Sans and DejaVu Sans Bold, located with fontconfig (in the browser: the
+// preloaded files) and baked into an ImGui font atlas at a few sizes; text of any other size is
+// drawn scaled down from the next larger one.
 // Each size carries only the characters text of that size needs, which keeps the atlas (and the
 // texture uploaded on the first frame) small: every range at the body-text sizes, printable ASCII
 // at the sizes of labels and buttons, and at the huge size only what scores and titles are written
@@ -19,7 +20,8 @@ struct ImFontAtlas;
 namespace engine {
 
 // The file fontconfig picks for a pattern such as "DejaVu Sans:bold", or "" when it picks none or
-// picks a family other than the one asked for.
+// picks a family other than the one asked for. In the browser: the preloaded file of "DejaVu Sans"
+// or "DejaVu Sans:bold", "" for any other pattern.
 std::string FindFontFile(std::string_view pattern);
 
 class UiFonts {
@@ -50,8 +52,9 @@ class UiFonts {
 
 // The fonts baked into an atlas of their own, converted to the RGBA pixels the UI uploads. Baking
 // needs neither a window nor GL, so a start-up begins it on a worker thread (BakeAsync) before the
-// window opens and hands the result to the UI layer. ImGui counts its allocations in the current
-// context without a lock: no ImGui context may exist in the process while a bake runs.
+// window opens and hands the result to the UI layer (in the browser, which has no threads, the bake
+// runs when the layer takes it). ImGui counts its allocations in the current context without a
+// lock: no ImGui context may exist in the process while a bake runs.
 struct UiFontAtlas {
     std::unique_ptr<ImFontAtlas> atlas;
     UiFonts fonts;  // its faces live in atlas

@@ -1,11 +1,9 @@
 #include "game/scene/SceneSounds.h"
 
-#include <algorithm>
-#include <atomic>
 #include <optional>
-#include <thread>
 
 #include "engine/audio/Synth.h"
+#include "engine/core/ParallelFor.h"
 
 namespace game {
 
@@ -20,17 +18,8 @@ void RenderSoundDesigns(const SceneConfig& config, engine::AudioLibrary& library
     // synth is deterministic and shares nothing), so they share out over the cores, this thread
     // included. The library gets them in the designs' order all the same.
     std::vector<std::optional<engine::AudioClip>> clips(patches.size());
-    std::atomic<size_t> next{0};
-    auto render = [&] {
-        for (size_t i = next++; i < patches.size(); i = next++)
-            clips[i].emplace(engine::Synth::Render(patches[i]));
-    };
-    const size_t threads =
-        std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), patches.size());
-    std::vector<std::jthread> helpers;
-    for (size_t k = 1; k < threads; ++k) helpers.emplace_back(render);
-    render();
-    helpers.clear();  // joins
+    engine::ParallelFor(patches.size(),
+                        [&](size_t i) { clips[i].emplace(engine::Synth::Render(patches[i])); });
     for (std::optional<engine::AudioClip>& clip : clips) library.Add(std::move(*clip));
 }
 

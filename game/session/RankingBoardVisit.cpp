@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/core/MainThreadWait.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
@@ -17,12 +18,6 @@
 #include "game/scene/GameScene.h"
 
 namespace game {
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-}  // namespace
 
 RankingBoardVisit::RankingBoardVisit(GameScene& game, engine::Input& input, uint64_t seed)
     : _game(game), _input(input), _name("Bot " + std::to_string(seed)) {
@@ -40,7 +35,7 @@ bool RankingBoardVisit::BeforeFrame() {
     switch (_step) {
         case Step::Open:
             // A sign-in still under way is waited for; without one the board would not open.
-            Settle(NETWORK_PATIENCE);
+            if (!Settle(NETWORK_PATIENCE)) return true;
             if (!ranking.Ranking() || !ranking.Ranking()->IsSignIn() ||
                 !Press(_game.Screens().ShowRankingButton)) {
                 _step = Step::Done;
@@ -53,7 +48,7 @@ bool RankingBoardVisit::BeforeFrame() {
                 _step = Step::Done;
                 return false;
             }
-            Settle(NETWORK_PATIENCE);  // the first list, if there is one
+            if (!Settle(NETWORK_PATIENCE)) return true;  // the first list, if there is one
             board.nameInputField->SetText({});
             _ui->TypeInto(*board.nameInputField, _name);
             _name = board.nameInputField->Text();  // as the field took it
@@ -68,14 +63,25 @@ bool RankingBoardVisit::BeforeFrame() {
             // The write answered before the frame the send looks at; nothing drained here, so the
             // frame takes the answer (and a list that came with it) in the order the game would.
             // The token is fresh: the reads of the steps before renewed it if it had to be.
-            if (!WaitFor([this] { return _network->transport->RequestsInFlight() == 0; }, NETWORK_PATIENCE,
-                         /*drain=*/false))
-                engine::Log::Info("AutoplayBot: the ranking service did not answer the send in time");
+            switch (WaitFor([this] { return _network->transport->RequestsInFlight() == 0; }, NETWORK_PATIENCE,
+                            /*drain=*/false)) {
+                case Wait::Later:
+                    return true;
+                case Wait::TimedOut:
+                    engine::Log::Info("AutoplayBot: the ranking service did not answer the send in time");
+                    break;
+                case Wait::Met:
+                    break;
+            }
             _step = Step::Rows;
             return true;
         case Step::Rows:
-            if (_sent && !WaitFor([this] { return OwnRowShown(); }, ROW_PATIENCE))
-                engine::Log::Info("AutoplayBot: {0}'s row did not show on the ranking board", _name);
+            if (_sent) {
+                const Wait row = WaitFor([this] { return OwnRowShown(); }, ROW_PATIENCE);
+                if (row == Wait::Later) return true;
+                if (row == Wait::TimedOut)
+                    engine::Log::Info("AutoplayBot: {0}'s row did not show on the ranking board", _name);
+            }
             _step = Step::Look;
             return true;
         case Step::Look:
@@ -91,21 +97,32 @@ bool RankingBoardVisit::BeforeFrame() {
     return false;
 }
 
-void RankingBoardVisit::Settle(std::chrono::milliseconds patience) {
+bool RankingBoardVisit::Settle(std::chrono::milliseconds patience) {
     // Requests first: a request's answer is on the queue before it leaves the count.
-    WaitFor([this] { return _network->transport->RequestsInFlight() == 0 && _mainThread->Pending() == 0; },
-            patience);
+    return WaitFor(
+               [this] { return _network->transport->RequestsInFlight() == 0 && _mainThread->Pending() == 0; },
+               patience) != Wait::Later;
 }
 
-bool RankingBoardVisit::WaitFor(const std::function<bool()>& done, std::chrono::milliseconds patience,
-                                bool drain) {
-    const Clock::time_point until = Clock::now() + patience;
+RankingBoardVisit::Wait RankingBoardVisit::WaitFor(const std::function<bool()>& done,
+                                                   std::chrono::milliseconds patience, bool drain) {
+    if (!_waiting) {
+        _waiting = true;
+        _waitUntil = Clock::now() + patience;
+    }
+    const bool mayWait = engine::MainThreadMayWait();
     for (;;) {
         if (drain) _mainThread->Drain();
-        if (done()) return true;
-        if (Clock::now() > until) return false;
+        if (done()) break;
+        if (Clock::now() > _waitUntil) {
+            _waiting = false;
+            return Wait::TimedOut;
+        }
+        if (!mayWait) return Wait::Later;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    _waiting = false;
+    return Wait::Met;
 }
 
 bool RankingBoardVisit::OwnRowShown() const {

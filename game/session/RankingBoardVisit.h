@@ -9,6 +9,9 @@
 // frame before). So a seed's session plays the same frames whatever the latency; only the log lines about
 // the ranking (their frames and the rows' contents) can differ. A board that cannot sign in (no
 // service, --offline) is not visited and costs no frame.
+// In the browser the main thread cannot wait (engine::MainThreadMayWait): a step whose answer has not
+// come takes the frame and tries again in the next one, so there the visit's length follows the
+// latency (the patience still bounds it).
 //
 // Needs the scene's UiSystem, ReactiveScheduler and RankingNetwork; main thread only.
 #include <chrono>
@@ -51,12 +54,16 @@ class RankingBoardVisit {
   private:
     enum class Step { Open, Type, Answer, Rows, Look, Close, Done };
 
+    using Clock = std::chrono::steady_clock;
+    enum class Wait { Met, TimedOut, Later };  // Later: not yet, and the main thread may not wait
+
     // Drains the main-thread queue until the network has answered every request and the answers are
-    // handled, or the patience runs out.
-    void Settle(std::chrono::milliseconds patience);
-    // Polls done until it holds or the patience runs out, draining the main-thread queue between
-    // polls unless told not to.
-    bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds patience, bool drain = true);
+    // handled, or the patience runs out; false when the step has to try again next frame.
+    bool Settle(std::chrono::milliseconds patience);
+    // Polls done until it holds or the patience (counted from the step's first try) runs out,
+    // draining the main-thread queue between polls unless told not to; where the main thread may not
+    // wait, polls once.
+    Wait WaitFor(const std::function<bool()>& done, std::chrono::milliseconds patience, bool drain = true);
     bool OwnRowShown() const;
     bool Press(const engine::Component* element);
 
@@ -69,6 +76,8 @@ class RankingBoardVisit {
     Step _step = Step::Open;
     bool _sent = false;
     int _lookFrames = 0;
+    bool _waiting = false;  // a step's wait has begun and not ended
+    Clock::time_point _waitUntil;
 };
 
 }  // namespace game

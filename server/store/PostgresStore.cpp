@@ -258,21 +258,14 @@ bool PostgresStore::Open(std::string* error) {
     if (!Refresh(db)) return fail("cannot read the ranking: " + db.Error());
 
     if (::pipe2(_wakeListener, O_CLOEXEC) != 0) return fail("cannot make a pipe");
-    {
-        std::lock_guard lock(_mutex);
-        _stopping = false;
-    }
+    _queue.Open();
     _writer = std::thread([this] { RunWriter(); });
     _listener = std::thread([this] { RunListener(); });
     return true;
 }
 
 void PostgresStore::Close() {
-    {
-        std::lock_guard lock(_mutex);
-        _stopping = true;
-    }
-    _wake.notify_all();
+    _queue.Close();
     if (_wakeListener[1] >= 0) {
         const char byte = 0;
         [[maybe_unused]] const ssize_t written = ::write(_wakeListener[1], &byte, 1);
@@ -288,7 +281,7 @@ void PostgresStore::Close() {
 }
 
 TopWindow PostgresStore::Window() const {
-    std::lock_guard lock(_mutex);
+    std::lock_guard lock(_windowMutex);
     return _window;
 }
 
@@ -298,40 +291,15 @@ void PostgresStore::SetWindowObserver(WindowObserver observer) {
 }
 
 void PostgresStore::CreateAccount(NewAccount account, Done done) {
-    Enqueue(CreateOp{std::move(account), std::move(done)});
+    _queue.Push(CreateOp{std::move(account), std::move(done)});
 }
 
 void PostgresStore::FindAccount(std::string refreshTokenHash, Found found) {
-    Enqueue(FindOp{std::move(refreshTokenHash), std::move(found)});
+    _queue.Push(FindOp{std::move(refreshTokenHash), std::move(found)});
 }
 
 void PostgresStore::WriteScore(ScoreWrite write, Done done) {
-    Enqueue(WriteOp{std::move(write), std::move(done)});
-}
-
-void PostgresStore::Refuse(Op& op) {
-    std::visit(
-        [](auto& o) {
-            if constexpr (std::is_same_v<std::decay_t<decltype(o)>, FindOp>) {
-                o.found(StoreStatus::Unavailable, std::nullopt);
-            } else {
-                o.done(StoreStatus::Unavailable);
-            }
-        },
-        op);
-}
-
-void PostgresStore::Enqueue(Op op) {
-    {
-        std::lock_guard lock(_mutex);
-        if (!_stopping && _writer.joinable()) {
-            _queue.push_back(std::move(op));
-            _wake.notify_one();
-            return;
-        }
-    }
-    // Closed: refuse at once rather than leave the caller waiting for an answer that never comes.
-    Refuse(op);
+    _queue.Push(WriteOp{std::move(write), std::move(done)});
 }
 
 bool PostgresStore::Refresh(Connection& db) {
@@ -345,7 +313,7 @@ bool PostgresStore::Refresh(Connection& db) {
     }
     TopWindow window(std::move(entries));
     {
-        std::lock_guard lock(_mutex);
+        std::lock_guard lock(_windowMutex);
         if (window == _window) return true;
         _window = window;
     }
@@ -356,24 +324,11 @@ bool PostgresStore::Refresh(Connection& db) {
 bool PostgresStore::WaitToReconnect(std::chrono::milliseconds& backoff) {
     const auto until = std::chrono::steady_clock::now() + backoff;
     backoff = std::min<std::chrono::milliseconds>(backoff * 2, LAST_BACKOFF);
-    std::unique_lock lock(_mutex);
-    for (;;) {
-        if (!_queue.empty()) {
-            std::deque<Op> refused;
-            refused.swap(_queue);
-            lock.unlock();
-            for (Op& op : refused) Refuse(op);
-            lock.lock();
-            continue;
-        }
-        if (_stopping) return false;
-        if (_wake.wait_until(lock, until, [&] { return _stopping || !_queue.empty(); })) continue;
-        return true;
-    }
+    return _queue.RefuseUntil(until);
 }
 
 void PostgresStore::RunWriter() {
-    std::deque<Op> batch;
+    std::deque<StoreOp> batch;
     auto backoff = std::chrono::milliseconds(FIRST_BACKOFF);
     bool lost = false;
     for (;;) {
@@ -394,39 +349,23 @@ void PostgresStore::RunWriter() {
             lost = false;
             backoff = FIRST_BACKOFF;
         }
-        {
-            std::unique_lock lock(_mutex);
-            _wake.wait(lock, [&] { return _stopping || !_queue.empty(); });
-            if (_queue.empty()) return;  // stopping, and everything queued has been answered
-            if (_queue.size() <= MAX_BATCH) {
-                batch.swap(_queue);
-            } else {
-                for (size_t i = 0; i < MAX_BATCH; ++i) {
-                    batch.push_back(std::move(_queue.front()));
-                    _queue.pop_front();
-                }
-            }
-        }
+        if (!_queue.TakeBatch(batch, MAX_BATCH)) return;
         RunBatch(batch);
         batch.clear();
-        if (!_writerDb->Ok()) {
-            std::lock_guard lock(_mutex);
-            if (_stopping) {
-                // Nothing more can be committed: what is still queued is refused, not left waiting.
-                for (Op& op : _queue) Refuse(op);
-                _queue.clear();
-                return;
-            }
+        if (!_writerDb->Ok() && _queue.Closed()) {
+            // Nothing more can be committed: what is still queued is refused, not left waiting.
+            _queue.RefuseQueued();
+            return;
         }
     }
 }
 
-bool PostgresStore::RunBatch(std::deque<Op>& batch) {
+bool PostgresStore::RunBatch(std::deque<StoreOp>& batch) {
     Connection& db = *_writerDb;
     std::vector<FindOp*> finds;
     std::vector<CreateOp*> creates;
     std::vector<WriteOp*> writes;
-    for (Op& op : batch) {
+    for (StoreOp& op : batch) {
         if (auto* find = std::get_if<FindOp>(&op)) finds.push_back(find);
         if (auto* create = std::get_if<CreateOp>(&op)) creates.push_back(create);
         if (auto* write = std::get_if<WriteOp>(&op)) writes.push_back(write);
@@ -536,10 +475,7 @@ bool PostgresStore::RunBatch(std::deque<Op>& batch) {
 void PostgresStore::RunListener() {
     auto backoff = std::chrono::milliseconds(FIRST_BACKOFF);
     Connection& db = *_listenerDb;
-    auto stopping = [&] {
-        std::lock_guard lock(_mutex);
-        return _stopping;
-    };
+    auto stopping = [&] { return _queue.Closed(); };
     // Waits for the database's socket (or for nothing, when fd < 0) until timeout; false when stopping.
     auto wait = [&](int fd, std::chrono::milliseconds timeout) {
         pollfd fds[2] = {{_wakeListener[0], POLLIN, 0}, {fd, POLLIN, 0}};

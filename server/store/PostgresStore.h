@@ -14,15 +14,14 @@
 // Unavailable (never a success it could not commit), and the window is read again on reconnecting.
 // Every value travels as a bound parameter: no text from a request ever becomes SQL.
 #include <chrono>
-#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
-#include <variant>
 
 #include "server/store/RankingStore.h"
+#include "server/store/StoreQueue.h"
 
 namespace server {
 
@@ -48,33 +47,18 @@ class PostgresStore final : public RankingStore {
     static std::string Redacted(const std::string& conninfo);
 
   private:
-    struct CreateOp {
-        NewAccount account;
-        Done done;
-    };
-    struct FindOp {
-        std::string hash;
-        Found found;
-    };
-    struct WriteOp {
-        ScoreWrite write;
-        Done done;
-    };
-    using Op = std::variant<CreateOp, FindOp, WriteOp>;
     class Connection;
 
-    void Enqueue(Op op);
     void RunWriter();
     void RunListener();
     // Runs one batch on the writer's connection; false when the connection was lost.
-    bool RunBatch(std::deque<Op>& batch);
+    bool RunBatch(std::deque<StoreOp>& batch);
     // Reads the window on db and, if it differs, takes it in and tells the observer. Serialised, so
     // a window read earlier never replaces one read later.
     bool Refresh(Connection& db);
     // Waits out the backoff before the next connection attempt, refusing what is queued meanwhile;
     // false when stopping.
     bool WaitToReconnect(std::chrono::milliseconds& backoff);
-    static void Refuse(Op& op);
 
     std::string _conninfo;
     std::unique_ptr<Connection> _writerDb;    // the writer thread's alone once it runs
@@ -83,11 +67,9 @@ class PostgresStore final : public RankingStore {
     int _wakeListener[2] = {-1, -1};  // a pipe: a byte written ends the listener's wait
 
     std::mutex _refreshMutex;  // held across a window read and its hand-over
-    mutable std::mutex _mutex;
-    std::condition_variable _wake;
-    std::deque<Op> _queue;
-    bool _stopping = false;
-    TopWindow _window;  // under _mutex
+    StoreQueue _queue;
+    mutable std::mutex _windowMutex;
+    TopWindow _window;  // under _windowMutex
     std::thread _writer;
     std::thread _listener;
 };

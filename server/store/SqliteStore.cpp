@@ -193,26 +193,22 @@ bool SqliteStore::Open(std::string* error) {
             return fail("cannot read the ranking from " + file.string() + ": " + _db->Error());
     }
     {
-        std::lock_guard lock(_mutex);
+        std::lock_guard lock(_windowMutex);
         _window = TopWindow(std::move(best));
-        _stopping = false;
     }
+    _queue.Open();
     _writer = std::thread([this] { Run(); });
     return true;
 }
 
 void SqliteStore::Close() {
-    {
-        std::lock_guard lock(_mutex);
-        _stopping = true;
-    }
-    _wake.notify_all();
+    _queue.Close();
     if (_writer.joinable()) _writer.join();
     _db.reset();
 }
 
 TopWindow SqliteStore::Window() const {
-    std::lock_guard lock(_mutex);
+    std::lock_guard lock(_windowMutex);
     return _window;
 }
 
@@ -221,60 +217,26 @@ void SqliteStore::SetWindowObserver(WindowObserver observer) {
 }
 
 void SqliteStore::CreateAccount(NewAccount account, Done done) {
-    Enqueue(CreateOp{std::move(account), std::move(done)});
+    _queue.Push(CreateOp{std::move(account), std::move(done)});
 }
 
 void SqliteStore::FindAccount(std::string refreshTokenHash, Found found) {
-    Enqueue(FindOp{std::move(refreshTokenHash), std::move(found)});
+    _queue.Push(FindOp{std::move(refreshTokenHash), std::move(found)});
 }
 
 void SqliteStore::WriteScore(ScoreWrite write, Done done) {
-    Enqueue(WriteOp{std::move(write), std::move(done)});
-}
-
-void SqliteStore::Enqueue(Op op) {
-    {
-        std::lock_guard lock(_mutex);
-        if (!_stopping && _writer.joinable()) {
-            _queue.push_back(std::move(op));
-            _wake.notify_one();
-            return;
-        }
-    }
-    // Closed: refuse at once rather than leave the caller waiting for an answer that never comes.
-    std::visit(
-        [](auto& o) {
-            if constexpr (std::is_same_v<std::decay_t<decltype(o)>, FindOp>) {
-                o.found(StoreStatus::Unavailable, std::nullopt);
-            } else {
-                o.done(StoreStatus::Unavailable);
-            }
-        },
-        op);
+    _queue.Push(WriteOp{std::move(write), std::move(done)});
 }
 
 void SqliteStore::Run() {
-    std::deque<Op> batch;
-    for (;;) {
-        {
-            std::unique_lock lock(_mutex);
-            _wake.wait(lock, [&] { return _stopping || !_queue.empty(); });
-            if (_queue.empty()) return;  // stopping, and everything queued has been answered
-            if (_queue.size() <= MAX_BATCH) {
-                batch.swap(_queue);
-            } else {
-                for (size_t i = 0; i < MAX_BATCH; ++i) {
-                    batch.push_back(std::move(_queue.front()));
-                    _queue.pop_front();
-                }
-            }
-        }
+    std::deque<StoreOp> batch;
+    while (_queue.TakeBatch(batch, MAX_BATCH)) {
         RunBatch(batch);
         batch.clear();
     }
 }
 
-void SqliteStore::RunBatch(std::deque<Op>& batch) {
+void SqliteStore::RunBatch(std::deque<StoreOp>& batch) {
     Connection& db = *_db;
     // Look-ups read committed data only, so they are answered before the batch's own changes begin.
     std::vector<size_t> changes;
@@ -307,7 +269,7 @@ void SqliteStore::RunBatch(std::deque<Op>& batch) {
         size_t failed = changes.size();
         bool begun = db.begin.Run();
         for (size_t c = 0; begun && c < changes.size() && failed == changes.size(); ++c) {
-            Op& op = batch[changes[c]];
+            StoreOp& op = batch[changes[c]];
             bool ok = false;
             if (auto* create = std::get_if<CreateOp>(&op)) {
                 ok = db.createAccount.Text(1, create->account.uid)
@@ -346,7 +308,7 @@ void SqliteStore::RunBatch(std::deque<Op>& batch) {
 
     std::optional<TopWindow> window;
     {
-        std::lock_guard lock(_mutex);
+        std::lock_guard lock(_windowMutex);
         bool windowChanged = false;
         for (const RankingEntry& entry : changed) windowChanged = _window.Apply(entry) || windowChanged;
         if (windowChanged) window = _window;

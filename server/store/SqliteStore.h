@@ -6,15 +6,14 @@
 // goes into the next transaction together (a group commit), so the cost of a durable commit is
 // shared by every write that waited for it; each write still gets its own answer. Statements are
 // prepared once with bound parameters: no text from a request ever becomes SQL.
-#include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <thread>
-#include <variant>
 
 #include "server/store/RankingStore.h"
+#include "server/store/StoreQueue.h"
 
 namespace server {
 
@@ -35,34 +34,18 @@ class SqliteStore final : public RankingStore {
     void WriteScore(ScoreWrite write, Done done) override;
 
   private:
-    struct CreateOp {
-        NewAccount account;
-        Done done;
-    };
-    struct FindOp {
-        std::string hash;
-        Found found;
-    };
-    struct WriteOp {
-        ScoreWrite write;
-        Done done;
-    };
-    using Op = std::variant<CreateOp, FindOp, WriteOp>;
     struct Connection;
 
-    void Enqueue(Op op);
     void Run();
-    void RunBatch(std::deque<Op>& batch);
+    void RunBatch(std::deque<StoreOp>& batch);
 
     std::filesystem::path _dataDir;
     std::unique_ptr<Connection> _db;  // the writer thread's alone once it runs
     WindowObserver _observer;
 
-    mutable std::mutex _mutex;
-    std::condition_variable _wake;
-    std::deque<Op> _queue;
-    bool _stopping = false;
-    TopWindow _window;  // under _mutex
+    StoreQueue _queue;
+    mutable std::mutex _windowMutex;
+    TopWindow _window;  // under _windowMutex
     std::thread _writer;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/physics/detail/RayShapes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
