@@ -92,6 +92,8 @@ class RenderQueue {
     const FrameStats& Stats() const { return _stats; }
 
   private:
+    friend class ShaderWarmUp;  // fills a queue with its own draw list, no registry behind it
+
     struct Item {
         BatchKey key;
         float depth;  // along the view direction: opaque items draw near first, transparent far first
