@@ -29,28 +29,44 @@ bool ShaderWarmUp::Due(const RenderResources& resources) const {
 }
 
 void ShaderWarmUp::Plan(const RenderResources& resources) {
-    std::vector<std::pair<ShaderKind, BlendMode>> states;
-    std::vector<const Texture*> textures{nullptr};  // nullptr: drawn bare
+    struct State {
+        ShaderKind kind;
+        BlendMode blend;
+        std::vector<const Texture*> textures{nullptr};  // nullptr: drawn bare
+    };
+    std::vector<State> states;
+    std::vector<const Texture*> worn;
+    auto wear = [&](ShaderKind kind, BlendMode blend, const Texture* texture) {
+        auto found = std::find_if(states.begin(), states.end(),
+                                  [&](const State& s) { return s.kind == kind && s.blend == blend; });
+        if (found == states.end()) found = states.insert(states.end(), State{kind, blend});
+        if (texture) AddOnce(found->textures, texture);
+    };
     resources.Materials().ForEach([&](const Material& m) {
         if (m.Kind() == ShaderKind::Gradient) return;
-        AddOnce(states, {m.Kind(), m.Blend()});
-        if (m.Blend() == BlendMode::Opaque) AddOnce(states, {m.Kind(), BlendMode::Alpha});
-        if (const Texture* t = m.MainTexture()) AddOnce(textures, t);
+        wear(m.Kind(), m.Blend(), m.MainTexture());
+        if (m.Blend() == BlendMode::Opaque) wear(m.Kind(), BlendMode::Alpha, m.MainTexture());
+        if (m.MainTexture()) AddOnce(worn, m.MainTexture());
     });
-    resources.ForEachSceneTexture([&](const Texture& t) { AddOnce(textures, &t); });
+    // Made for the scene and worn by no material yet: put on a material instance during play, on
+    // whichever material that may be.
+    resources.ForEachSceneTexture([&](const Texture& t) {
+        if (std::find(worn.begin(), worn.end(), &t) != worn.end()) return;
+        for (State& s : states) AddOnce(s.textures, &t);
+    });
 
     _keys.clear();
     _trailBlends.clear();
     auto addKeys = [&](bool opaque) {
-        for (const auto& [kind, blend] : states)
-            if ((blend == BlendMode::Opaque) == opaque)
-                for (const Texture* t : textures) _keys.push_back({&resources.Quad(), t, kind, blend});
+        for (const State& s : states)
+            if ((s.blend == BlendMode::Opaque) == opaque)
+                for (const Texture* t : s.textures) _keys.push_back({&resources.Quad(), t, s.kind, s.blend});
     };
     addKeys(true);
     _opaqueKeys = _keys.size();
     addKeys(false);
-    for (const auto& [kind, blend] : states)
-        if (blend != BlendMode::Opaque) AddOnce(_trailBlends, blend);
+    for (const State& s : states)
+        if (s.blend != BlendMode::Opaque) AddOnce(_trailBlends, s.blend);
 
     _plannedMaterials = resources.Materials().Count();
     _plannedTextures = resources.TextureCount();

@@ -31,10 +31,11 @@ class ShaderWarmUp {
     bool Due(const RenderResources& resources) const;
 
     // Plans for the resources as they are now. Every material other than a backdrop ("Gradient")
-    // gives its kind in its blend, and an opaque one also in the transparent pass where it goes as it
-    // fades; each of those is drawn bare and with every texture a material wears or the scene made
-    // (crack stages, added textures; built-in textures no material wears are left out). Trails are
-    // drawn in every blend of the transparent pass. The resources must outlive the plan.
+    // gives its kind in its blend, and an opaque one also in the transparent pass, where it goes as
+    // it fades. Each of those is drawn bare, with the textures of the materials that give it, and
+    // with every texture the scene made that no material wears (crack stages and added textures,
+    // which play puts on material instances); built-in textures no material wears are left out.
+    // Trails are drawn in every blend of the transparent pass. The resources must outlive the plan.
     void Plan(const RenderResources& resources);
 
     // Distinct batch keys of the plan, the opaque ones first, all on the resources' quad.
