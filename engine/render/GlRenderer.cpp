@@ -466,7 +466,8 @@ void GlRenderer::Submit(const RenderQueue& queue) {
 }
 
 // Drawn as frames are, into the back buffer the frame then clears: a driver keys its shader variants
-// on the target's format too, so an off-screen target would warm the wrong ones.
+// on the target's format too, so an off-screen target would warm the wrong ones. Silent: the game's
+// trace holds its log lines, and a window's must equal a headless run's.
 void GlRenderer::WarmUp() {
     ShaderWarmUp& warmUp = _impl->warmUp;
     warmUp.Plan(Resources());
@@ -475,8 +476,6 @@ void GlRenderer::WarmUp() {
         warmUp.Fill(i, pass);
         Draw(pass);
     }
-    Log::Info("Renderer: warmed up {0} batch kinds and {1} trail blends", warmUp.Keys().size(),
-              warmUp.TrailBlends().size());
 }
 
 void GlRenderer::Draw(const RenderQueue& queue) {
