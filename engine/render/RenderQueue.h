@@ -109,6 +109,8 @@ class RenderQueue {
     void CollectParticles(const RenderRegistry& registry, const RenderResources& resources);
     void CollectTrails(const RenderRegistry& registry);
     void MakeBatches();
+    // The draw counts of the lists as they are (the culled and particle counts are kept).
+    void CountDraws();
     bool OutsideView(const glm::mat4& model, const Mesh& mesh) const;
     float DepthOf(const glm::vec3& world) const;
     // group: the renderer the item belongs to (its depth groupDepth); a mesh renderer is its own.

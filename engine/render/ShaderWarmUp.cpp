@@ -113,11 +113,7 @@ void ShaderWarmUp::Fill(int pass, RenderQueue& queue) const {
     }
 
     queue._stats = {};
-    queue._stats.batches = static_cast<int>(queue._batches.size());
-    queue._stats.instances = static_cast<int>(queue._instances.size());
-    queue._stats.trails = static_cast<int>(queue._trails.size());
-    queue._stats.trailVertices = static_cast<int>(queue._trailVertices.size());
-    queue._stats.drawCalls = 1 + queue._stats.batches + queue._stats.trails;
+    queue.CountDraws();
 }
 
 }  // namespace engine
