@@ -528,6 +528,7 @@ int PlaySession(const Options& options, double firstFrame) {
 struct SessionSummary {
     double firstFrame = 0.0, startup = 0.0;
     std::vector<std::string> over;  // frames over budget after the first, as PrintFramesOverBudget words them
+    int renderOver = 0;             // of them, those whose render alone took longer than the budget
 };
 
 bool ReadSummary(const std::string& text, SessionSummary& summary) {
@@ -542,6 +543,7 @@ bool ReadSummary(const std::string& text, SessionSummary& summary) {
         char entry[96];
         std::snprintf(entry, sizeof(entry), "#%d %.1f ms (render %.1f)", frame, total, render);
         summary.over.emplace_back(entry);
+        if (render > BUDGET_MS) ++summary.renderOver;
     }
     return !line.bad();
 }
@@ -581,6 +583,9 @@ int CompareWarmUp(const Options& options) {
     if (options.startups > 0) row("start-up to first frame shown", ms(runs[0].startup), ms(runs[1].startup));
     row("frames over budget after the first", std::to_string(runs[0].over.size()),
         std::to_string(runs[1].over.size()));
+    // The rest waited on the machine (the simulation or the swap under other processes' load).
+    row("  of them with a render over budget", std::to_string(runs[0].renderOver),
+        std::to_string(runs[1].renderOver));
     const size_t rows = std::max(runs[0].over.size(), runs[1].over.size());
     for (size_t i = 0; i < rows; ++i)
         row("", i < runs[0].over.size() ? runs[0].over[i] : "",
