@@ -570,9 +570,9 @@ int CompareWarmUp(const Options& options) {
     std::printf("---- side by side: seed %llu, %d frames, %s shader cache ----\n",
                 static_cast<unsigned long long>(options.seed), options.frames,
                 options.coldShaderCache ? "cold" : "warm");
-    std::printf("  %-34s %-34s %s\n", "", names[0], names[1]);
+    std::printf("  %-36s %-34s %s\n", "", names[0], names[1]);
     auto row = [](const char* name, const std::string& a, const std::string& b) {
-        std::printf("  %-34s %-34s %s\n", name, a.c_str(), b.c_str());
+        std::printf("  %-36s %-34s %s\n", name, a.c_str(), b.c_str());
     };
     auto ms = [](double v) {
         char text[32];
