@@ -14,6 +14,10 @@ PACKAGES=(
   # The checks of scripts/test.sh: Clang 14 with its sanitizer and libFuzzer runtimes (only
   # recommended by clang-14, so named here), llvm-symbolizer for readable reports, clang-format 14.
   clang-14 libclang-rt-14-dev llvm-14 clang-format-14
+  # The browser build and its tests: Emscripten (with the acorn module its optimiser needs) builds
+  # the page, headless Chromium plays it (node and npm, for the tests' puppeteer-core, come with the
+  # machine).
+  emscripten node-acorn chromium
 )
 
 missing=()

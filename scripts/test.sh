@@ -8,6 +8,8 @@
 #   bench   the optimised game_bench: three seeds in memory and one saving to disk; fails when a
 #           frame without a tap or an arrival allocates (and reports the speed)
 #   fuzz    every fuzz target for FUZZ_SECONDS (default 20) from the corpus in the tree
+#   web     the browser build (scripts/web.sh --build-only) in headless Chromium as a phone, beside the
+#           optimised native game it must play like and the ranking service serving it (tests/web)
 # A failing stage does not stop the others; the exit status is 0 only when all passed. The test
 # run's closing summary is printed again at the very end.
 #
@@ -26,7 +28,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 if [ -z "$stages" ]; then
-  if [ ${#ctest_args[@]} -gt 0 ]; then stages=tests; else stages=format,tests,clang,tsan,bench,fuzz; fi
+  if [ ${#ctest_args[@]} -gt 0 ]; then stages=tests; else stages=format,tests,clang,tsan,bench,fuzz,web; fi
 fi
 
 scripts/install-deps.sh || exit 1
@@ -113,12 +115,21 @@ stage_fuzz() {
   scripts/fuzz.sh --seconds "$fuzz_seconds"
 }
 
+stage_web() {
+  scripts/web.sh --build-only || return 1
+  # The native game and ranking service from the optimised tree the bench stage builds: most of
+  # their objects are compiled there already.
+  build bench ricochet ricochet-rankd || return 1
+  RICOCHET_NATIVE="$PWD/build/bench/apps/ricochet/ricochet" RICOCHET_RANKD="$PWD/build/bench/apps/rankd/ricochet-rankd" \
+    tests/web/run.sh
+}
+
 results=()
 failed=0
 IFS=',' read -r -a chosen <<<"$stages"
 for stage in "${chosen[@]}"; do
   if ! declare -F "stage_$stage" >/dev/null; then
-    echo "test: unknown stage '$stage' (format, tests, clang, tsan, bench, fuzz)" >&2
+    echo "test: unknown stage '$stage' (format, tests, clang, tsan, bench, fuzz, web)" >&2
     exit 2
   fi
 done

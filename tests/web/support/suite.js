@@ -1,0 +1,20 @@
+// The usual set-up of a test file: the page on a static server of its own and one browser (with
+// these extra flags), made before the file's tests and gone after them. Returns the object that holds
+// them (filled in by the time the tests run).
+import { after, before } from 'node:test';
+import { launchBrowser } from './browser.js';
+import { pageDir } from './paths.js';
+import { startStaticServer } from './servers.js';
+
+export function servedPage(browserFlags = []) {
+  const env = { server: null, browser: null };
+  before(async () => {
+    env.server = await startStaticServer(pageDir());
+    env.browser = await launchBrowser({ extraFlags: browserFlags });
+  });
+  after(async () => {
+    await env.browser?.close();
+    await env.server?.close();
+  });
+  return env;
+}
