@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "apps/common/ParseNumber.h"
+#include "server/http/CorsHandler.h"
 
 namespace rankd {
 
@@ -16,6 +17,10 @@ std::string HelpText() {
            "                           given it, instead of DIR/ranking.sqlite3; --data is then\n"
            "                           needed only for a signing secret made on first start\n"
            "  --bind ADDRESS           listen on ADDRESS (default 127.0.0.1, loopback only)\n"
+           "  --static DIR             also serve DIR's files on GET and HEAD (index.html for /), e.g.\n"
+           "                           the built game page; FILE.gz goes to clients accepting gzip\n"
+           "  --allow-origin ORIGIN    let pages of ORIGIN (https://host[:port]) call the service\n"
+           "                           from elsewhere (CORS); repeat for several origins\n"
            "  --api-key K              accept only clients that send key=K (default: any key)\n"
            "  --secret-file F          sign tokens with the secret in F, mode 0600 (default DIR/secret,\n"
            "                           made on first start); give every instance the same file\n"
@@ -76,6 +81,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             }
         } else if (flag == "--bind") {
             error = needValue(flag, service.bind);
+        } else if (flag == "--static") {
+            if ((error = needValue(flag, value)).empty()) service.staticDir = value;
+        } else if (flag == "--allow-origin") {
+            if ((error = needValue(flag, value)).empty()) {
+                if (const auto origin = server::http::CanonicalOrigin(value)) {
+                    service.allowedOrigins.push_back(*origin);
+                } else {
+                    error = cli::BadValue(flag, value, "an origin such as https://game.example:8443");
+                }
+            }
         } else if (flag == "--api-key") {
             error = needValue(flag, service.apiKey);
         } else if (flag == "--secret-file") {

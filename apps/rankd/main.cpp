@@ -43,6 +43,13 @@ int main(int argc, char** argv) {
     spdlog::info("ricochet-rankd: serving {} with data in {}", service.BaseUrl(),
                  options.service.store.empty() ? options.service.dataDir.string()
                                                : server::PostgresStore::Redacted(options.service.store));
+    if (!options.service.staticDir.empty()) {
+        spdlog::info("ricochet-rankd: serving the files of {} beside the API",
+                     options.service.staticDir.string());
+    }
+    for (const std::string& origin : options.service.allowedOrigins) {
+        spdlog::info("ricochet-rankd: pages of {} may call the service", origin);
+    }
 
     int signalNumber = 0;
     sigwait(&stopSignals, &signalNumber);

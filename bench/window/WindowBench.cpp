@@ -18,9 +18,13 @@
 // Usage (from build/<dir>/bench/window):
 //   xvfb-run -a -s "-screen 0 540x960x24" ./window_bench [--frames 1800] [--seed 1] [--startups 5]
 //                                                        [--paced] [--screenshot last.png]
-//                                                        [--cold-shader-cache]
+//                                                        [--cold-shader-cache] [--no-shader-warm-up]
+//                                                        [--compare-shader-warm-up]
 // With a warm Mesa shader cache (any run after the first) figures are steady; --cold-shader-cache
-// shows a first run on a fresh machine. LP_NUM_THREADS=1 gives the rasteriser one thread, which
+// shows a first run on a fresh machine. --no-shader-warm-up leaves out the renderer's warm-up
+// (every shader variant is then compiled where it is first drawn); --compare-shader-warm-up plays
+// the session in two fresh processes, without and with it, and sets their first frames and frames
+// over budget side by side. LP_NUM_THREADS=1 gives the rasteriser one thread, which
 // shows the work per frame with little noise from other processes on the machine.
 // The game runs on a fixed frame clock with the bot's own random source, so a seed and a frame
 // count give the same picture every time: screenshots of two builds can be compared pixel by pixel.
@@ -36,6 +40,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -71,6 +76,9 @@ struct Options {
     bool paced = false;
     bool startupChild = false;
     bool coldShaderCache = false;
+    bool shaderWarmUp = true;
+    bool compareWarmUp = false;
+    bool summary = false;    // a last line for --compare-shader-warm-up to read
     std::string screenshot;  // the last frame, as a PNG
 };
 
@@ -90,6 +98,12 @@ Options ParseOptions(int argc, char** argv) {
             o.paced = true;
         else if (!std::strcmp(argv[i], "--cold-shader-cache"))
             o.coldShaderCache = true;
+        else if (!std::strcmp(argv[i], "--no-shader-warm-up"))
+            o.shaderWarmUp = false;
+        else if (!std::strcmp(argv[i], "--compare-shader-warm-up"))
+            o.compareWarmUp = true;
+        else if (!std::strcmp(argv[i], "--summary"))
+            o.summary = true;
         else if (!std::strcmp(argv[i], "--startup-child"))
             o.startupChild = true;
     }
@@ -174,6 +188,7 @@ int RunStartupChild(const Options& options) {
     p.config = NowNs();
     game::GameRuntime runtime(Windowed(options.seed), std::move(config));
     if (!runtime.Windowed()) return 3;
+    runtime.Engine().GetRenderer().Settings().shaderWarmUp = options.shaderWarmUp;
     p.runtime = NowNs();
     std::string problem;
     if (!runtime.Start(problem)) return 4;
@@ -190,25 +205,26 @@ int RunStartupChild(const Options& options) {
     return 0;
 }
 
-// Spawns this binary as a start-up child and reads its time points; false when it failed.
-bool MeasureStartup(const Options& options, StartupPoints& p) {
+// Runs this binary again with the given arguments and reads what it prints; false when it could
+// not be started or did not exit with 0. spawnedAt: when it was spawned (NowNs).
+bool RunSelf(const std::vector<std::string>& args, std::string& text, int64_t* spawnedAt = nullptr) {
     int out[2];
     if (pipe(out) != 0) return false;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::string seed = std::to_string(options.seed);
-    char self[] = "/proc/self/exe";
-    char flag[] = "--startup-child";
-    char seedFlag[] = "--seed";
-    char* argv[] = {self, flag, seedFlag, seed.data(), nullptr};
+    std::string self = "/proc/self/exe";
+    std::vector<std::string> strings{self};
+    strings.insert(strings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : strings) argv.push_back(arg.data());
+    argv.push_back(nullptr);
     pid_t pid = 0;
-    p.spawned = NowNs();
-    const int spawned = posix_spawn(&pid, self, &actions, nullptr, argv, environ);
+    if (spawnedAt) *spawnedAt = NowNs();
+    const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
-    std::string text;
     char buffer[256];
     ssize_t n = 0;
     while (spawned == 0 && (n = read(out[0], buffer, sizeof(buffer))) > 0) text.append(buffer, size_t(n));
@@ -216,10 +232,17 @@ bool MeasureStartup(const Options& options, StartupPoints& p) {
     if (spawned != 0) return false;
     int status = 0;
     waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Spawns this binary as a start-up child and reads its time points; false when it failed.
+bool MeasureStartup(const Options& options, StartupPoints& p) {
+    std::vector<std::string> args{"--startup-child", "--seed", std::to_string(options.seed)};
+    if (!options.shaderWarmUp) args.push_back("--no-shader-warm-up");
+    std::string text;
     long long v[6] = {};
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        std::sscanf(text.c_str(), "%lld %lld %lld %lld %lld %lld", &v[0], &v[1], &v[2], &v[3], &v[4],
-                    &v[5]) != 6)
+    if (!RunSelf(args, text, &p.spawned) || std::sscanf(text.c_str(), "%lld %lld %lld %lld %lld %lld", &v[0],
+                                                        &v[1], &v[2], &v[3], &v[4], &v[5]) != 6)
         return false;
     p.main = v[0];
     p.config = v[1];
@@ -336,6 +359,14 @@ void PrintFramesOverBudget(const FrameSamples& s) {
     std::printf(over ? " (%d)\n" : " none\n", over);
 }
 
+// One line for --compare-shader-warm-up: "summary <first frame> <start-up> [<frame> <ms> <render ms>]...".
+void PrintSummary(const FrameSamples& s, double startup) {
+    std::printf("summary %.3f %.3f", s.total.empty() ? 0.0 : s.total[0], startup);
+    for (size_t i = 1; i < s.total.size(); ++i)
+        if (s.total[i] > BUDGET_MS) std::printf(" %zu %.3f %.3f", i + 1, s.total[i], s.render[i]);
+    std::printf("\n");
+}
+
 // Plays the session, prints its figures and the verdict; returns the exit status.
 int PlaySession(const Options& options, double firstFrame) {
     game::SceneConfig config;
@@ -361,6 +392,7 @@ int PlaySession(const Options& options, double firstFrame) {
     runtime.Loop().Add(engine::FrameStage::Render, [&marks](float) { marks.renderEnd = NowNs(); });
 
     engine::Renderer& renderer = runtime.Engine().GetRenderer();
+    renderer.Settings().shaderWarmUp = options.shaderWarmUp;  // before the first frame, which warms up
     engine::Window& window = *runtime.Engine().GetWindow();
     FrameSamples s;
     s.Reserve(static_cast<size_t>(options.frames));
@@ -486,7 +518,79 @@ int PlaySession(const Options& options, double firstFrame) {
                 : quick   ? "met"
                           : "MISSED",
                 FIRST_FRAME_TARGET_MS);
+    if (options.summary) PrintSummary(s, firstFrame);
     return fast && few && (quick || !measured) ? 0 : 1;
+}
+
+// ---- with and without the shader warm-up -------------------------------------------------------
+
+// What --summary prints of one session, read back by the comparison.
+struct SessionSummary {
+    double firstFrame = 0.0, startup = 0.0;
+    std::vector<std::string> over;  // frames over budget after the first, as PrintFramesOverBudget words them
+    int renderOver = 0;             // of them, those whose render alone took longer than the budget
+};
+
+bool ReadSummary(const std::string& text, SessionSummary& summary) {
+    const size_t at = text.rfind("summary ");
+    if (at == std::string::npos) return false;
+    std::istringstream line(text.substr(at, text.find('\n', at) - at));
+    std::string word;
+    line >> word >> summary.firstFrame >> summary.startup;
+    int frame = 0;
+    double total = 0.0, render = 0.0;
+    while (line >> frame >> total >> render) {
+        char entry[96];
+        std::snprintf(entry, sizeof(entry), "#%d %.1f ms (render %.1f)", frame, total, render);
+        summary.over.emplace_back(entry);
+        if (render > BUDGET_MS) ++summary.renderOver;
+    }
+    return !line.bad();
+}
+
+// Plays the session in two fresh processes, without and with the warm-up, one after the other on
+// this machine, and sets their first frames and frames over budget side by side. Each child's own
+// report is shown first. Exit status 1 when the warm-up leaves a frame over budget after the first.
+int CompareWarmUp(const Options& options) {
+    SessionSummary runs[2];
+    const char* names[2] = {"without the warm-up", "with the warm-up"};
+    for (int i = 0; i < 2; ++i) {
+        std::vector<std::string> args{
+            "--frames",   std::to_string(options.frames),   "--seed",   std::to_string(options.seed),
+            "--startups", std::to_string(options.startups), "--summary"};
+        if (i == 0) args.push_back("--no-shader-warm-up");
+        std::string text;
+        RunSelf(args, text);  // exit status 1 is a missed target: the summary is still there
+        std::printf("---- %s ----\n%s", names[i], text.c_str());
+        if (!ReadSummary(text, runs[i])) {
+            std::fprintf(stderr, "window_bench: the session %s printed no summary\n", names[i]);
+            return 2;
+        }
+    }
+    std::printf("---- side by side: seed %llu, %d frames, %s shader cache ----\n",
+                static_cast<unsigned long long>(options.seed), options.frames,
+                options.coldShaderCache ? "cold" : "warm");
+    std::printf("  %-36s %-34s %s\n", "", names[0], names[1]);
+    auto row = [](const char* name, const std::string& a, const std::string& b) {
+        std::printf("  %-36s %-34s %s\n", name, a.c_str(), b.c_str());
+    };
+    auto ms = [](double v) {
+        char text[32];
+        std::snprintf(text, sizeof(text), "%.1f ms", v);
+        return std::string(text);
+    };
+    row("first frame", ms(runs[0].firstFrame), ms(runs[1].firstFrame));
+    if (options.startups > 0) row("start-up to first frame shown", ms(runs[0].startup), ms(runs[1].startup));
+    row("frames over budget after the first", std::to_string(runs[0].over.size()),
+        std::to_string(runs[1].over.size()));
+    // The rest waited on the machine (the simulation or the swap under other processes' load).
+    row("  of them with a render over budget", std::to_string(runs[0].renderOver),
+        std::to_string(runs[1].renderOver));
+    const size_t rows = std::max(runs[0].over.size(), runs[1].over.size());
+    for (size_t i = 0; i < rows; ++i)
+        row("", i < runs[0].over.size() ? runs[0].over[i] : "",
+            i < runs[1].over.size() ? runs[1].over[i] : "");
+    return runs[1].over.empty() ? 0 : 1;
 }
 
 }  // namespace
@@ -507,6 +611,7 @@ int main(int argc, char** argv) {
         setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
         std::printf("shader cache: off (every GL shader variant compiled anew, as on a first run)\n");
     }
+    if (options.compareWarmUp) return CompareWarmUp(options);
     const double firstFrame = ReportStartups(options);
     if (options.startups > 0) ReportFontAtlas();
     return PlaySession(options, firstFrame);

@@ -14,6 +14,7 @@
 #include "engine/render/MipChain.h"
 #include "engine/render/PngWriter.h"
 #include "engine/render/RenderResources.h"
+#include "engine/render/ShaderWarmUp.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -148,6 +149,7 @@ struct GlRenderer::Impl {
     std::unordered_map<const Mesh*, GpuMesh> gpuMeshes;
     std::unordered_map<const Texture*, GpuTexture> textures;
     std::vector<uint8_t> mipScratch;  // the levels of the texture being uploaded, reused
+    ShaderWarmUp warmUp;
 
     bool Build();
     void Release();
@@ -444,6 +446,24 @@ std::string GlRenderer::GlVersion() const {
 
 void GlRenderer::Submit(const RenderQueue& queue) {
     if (!_impl->ready) return;
+    if (Settings().shaderWarmUp && _impl->warmUp.Due(Resources())) WarmUp();
+    Draw(queue);
+}
+
+// Drawn as frames are, into the back buffer the frame then clears: a driver keys its shader variants
+// on the target's format too, so an off-screen target would warm the wrong ones. Silent: the game's
+// trace holds its log lines, and a window's must equal a headless run's.
+void GlRenderer::WarmUp() {
+    ShaderWarmUp& warmUp = _impl->warmUp;
+    warmUp.Plan(Resources());
+    RenderQueue pass;
+    for (int i = 0; i < ShaderWarmUp::PASSES; ++i) {
+        warmUp.Fill(i, pass);
+        Draw(pass);
+    }
+}
+
+void GlRenderer::Draw(const RenderQueue& queue) {
     Impl& gl = *_impl;
     const ViewState& view = queue.View();
     gl.currentProgram = 0;  // whoever drew since (the UI) may have left another program bound

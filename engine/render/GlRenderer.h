@@ -29,6 +29,10 @@ class GlRenderer : public Renderer {
     void Submit(const RenderQueue& queue) override;
 
   private:
+    // Draws every combination the resources allow once, unseen (ShaderWarmUp).
+    void WarmUp();
+    void Draw(const RenderQueue& queue);
+
     struct Impl;
     std::unique_ptr<Impl> _impl;
 };

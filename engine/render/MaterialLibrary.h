@@ -16,6 +16,11 @@ class MaterialLibrary {
     Material* Find(std::string_view name);
     const Material* Find(std::string_view name) const;
     size_t Count() const { return _materials.size(); }
+    // Calls visit(const Material&) for every material, in the order they were created.
+    template <class Visit>
+    void ForEach(Visit&& visit) const {
+        for (const Material& m : _materials) visit(m);
+    }
 
   private:
     std::deque<Material> _materials;  // deque: references survive growth

@@ -61,6 +61,10 @@ void RenderQueue::Build(const RenderRegistry& registry, const RenderResources& r
     }
     MakeBatches();
 
+    CountDraws();
+}
+
+void RenderQueue::CountDraws() {
     _stats.batches = static_cast<int>(_batches.size());
     _stats.instances = static_cast<int>(_instances.size());
     _stats.trails = static_cast<int>(_trails.size());

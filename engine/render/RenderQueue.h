@@ -92,6 +92,8 @@ class RenderQueue {
     const FrameStats& Stats() const { return _stats; }
 
   private:
+    friend class ShaderWarmUp;  // fills a queue with its own draw list, no registry behind it
+
     struct Item {
         BatchKey key;
         float depth;  // along the view direction: opaque items draw near first, transparent far first
@@ -107,6 +109,8 @@ class RenderQueue {
     void CollectParticles(const RenderRegistry& registry, const RenderResources& resources);
     void CollectTrails(const RenderRegistry& registry);
     void MakeBatches();
+    // The draw counts of the lists as they are (the culled and particle counts are kept).
+    void CountDraws();
     bool OutsideView(const glm::mat4& model, const Mesh& mesh) const;
     float DepthOf(const glm::vec3& world) const;
     // group: the renderer the item belongs to (its depth groupDepth); a mesh renderer is its own.

@@ -38,4 +38,10 @@ const Texture& RenderResources::AddTexture(Texture texture) {
     return _extraTextures.emplace_back(std::move(texture));
 }
 
+size_t RenderResources::TextureCount() const {
+    size_t count = 2 + _patterns.size() + _extraTextures.size();  // 2: white and the soft dot
+    for (const CrackSet& set : _cracks) count += set.textures.size();
+    return count;
+}
+
 }  // namespace engine

@@ -40,6 +40,17 @@ class RenderResources {
     const Mesh& AddMesh(Mesh mesh);
     const Texture& AddTexture(Texture texture);
 
+    // Calls visit(const Texture&) for every texture made for the scene (crack stages and added
+    // textures), in the order they were made; the built-in ones are not visited.
+    template <class Visit>
+    void ForEachSceneTexture(Visit&& visit) const {
+        for (const CrackSet& set : _cracks)
+            for (const Texture& t : set.textures) visit(t);
+        for (const Texture& t : _extraTextures) visit(t);
+    }
+    // Every texture held, built-in ones included: it only grows.
+    size_t TextureCount() const;
+
     MaterialLibrary& Materials() { return _materials; }
     const MaterialLibrary& Materials() const { return _materials; }
 

@@ -21,6 +21,9 @@ struct RenderSettings {
     float fadeDepth = 4.5f;
     // Objects whose bounds lie wholly outside the camera's view are skipped.
     bool frustumCulling = true;
+    // The GL renderer draws every combination the materials allow, unseen, before the first frame
+    // (ShaderWarmUp), so that a driver compiling shaders on first use does not stall a later one.
+    bool shaderWarmUp = true;
 };
 
 // What the last frame drew. Draw calls count the backdrop, every batch and every trail.

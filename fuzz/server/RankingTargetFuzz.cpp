@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "server/http/UrlEncoding.h"
 #include "server/ranking/DatabaseTarget.h"
 #include "server/ranking/TopListQuery.h"
-#include "server/ranking/UrlEncoding.h"
 #include "server/store/TopWindow.h"
 
 namespace {
@@ -20,7 +20,7 @@ bool IsAlphanumeric(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-void CheckParameters(const server::Parameters& parameters) {
+void CheckParameters(const server::http::Parameters& parameters) {
     std::set<std::string> names;
     for (const auto& [name, value] : parameters)
         if (!names.insert(name).second) std::abort();
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // separator or other character hidden in an escape.
     if (target.kind == server::TargetKind::UserKey || target.kind == server::TargetKind::Ranking ||
         target.kind == server::TargetKind::OtherData) {
-        const auto path = server::PercentDecode(text.substr(0, text.find('?')));
+        const auto path = server::http::PercentDecode(text.substr(0, text.find('?')));
         if (!path || path->size() < 6 || path->front() != '/' || path->substr(path->size() - 5) != ".json")
             std::abort();
         const std::string keys = path->substr(1, path->size() - 6);
@@ -67,19 +67,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (target.queryError.empty()) {
         CheckParameters(target.parameters);
-        server::Parameters query;
+        server::http::Parameters query;
         for (const auto& parameter : target.parameters)
             if (parameter.first != "auth") query.push_back(parameter);
         const server::TopListQuery top = server::ParseTopListQuery(query);
         if (top.error.empty() != (top.limit >= 1 && top.limit <= server::TopWindow::CAPACITY)) std::abort();
     }
 
-    const server::ParameterParse form = server::ParseParameters(text, true);
+    const server::http::ParameterParse form = server::http::ParseParameters(text, true);
     if (form.error.empty()) CheckParameters(form.parameters);
 
-    const auto decoded = server::PercentDecode(EncodeEveryByte(text));
+    const auto decoded = server::http::PercentDecode(EncodeEveryByte(text));
     if (!decoded || *decoded != text) std::abort();
-    const auto plain = server::PercentDecode(text);
+    const auto plain = server::http::PercentDecode(text);
     if (plain && plain->size() > text.size()) std::abort();
     return 0;
 }

@@ -11,7 +11,7 @@
 #include "engine/core/Prefs.h"
 #include "engine/input/Input.h"
 #include "engine/net/CountingTransport.h"
-#include "engine/net/CurlTransport.h"
+#include "engine/net/DefaultTransport.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/EngineRuntime.h"
 #include "engine/platform/EventPump.h"
@@ -52,8 +52,7 @@ GameRuntime::GameRuntime(GameRuntimeOptions options, SceneConfig config)
     _prefs = std::make_unique<engine::Prefs>(_options.prefsFile, SavedRanges());
     // Headless too: bots and tests play the ranking board against a real service.
     _network = std::make_unique<RankingNetwork>();
-    _network->transport =
-        std::make_shared<engine::CountingTransport>(std::make_shared<engine::CurlTransport>());
+    _network->transport = std::make_shared<engine::CountingTransport>(engine::MakeDefaultTransport());
     _network->sessionFile = _options.rankingSessionFile;
     _tweens = std::make_unique<engine::TweenManager>();
     _scheduler = std::make_unique<engine::ReactiveScheduler>();

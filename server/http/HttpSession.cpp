@@ -149,7 +149,11 @@ void HttpSession::WriteNext() {
     response.version(11);
     response.keep_alive(!close);
     response.prepare_payload();
-    if (slot.head) {
+    const unsigned status = response.result_int();
+    if (status == 204 || status == 304 || status / 100 == 1) {
+        // No body follows these: a length would claim one (or, on a 304, misstate the cached file's).
+        response.erase(bhttp::field::content_length);
+    } else if (slot.head) {
         // The length of the answer a GET would get, without its body.
         const std::string length(response[bhttp::field::content_length]);
         response.body().clear();
@@ -204,9 +208,15 @@ void HttpSession::OpenStream(Slot& slot) {
     if (_draining) return Close();
     if (!_server.TryOpenStream(_address)) {
         slot.reply.stream.reset();
-        slot.reply.response = Response(bhttp::status::too_many_requests, 11);
-        slot.reply.response.set(bhttp::field::content_type, "application/json");
-        slot.reply.response.body() = R"({"error":"Too many open streams from this address"})";
+        Response refusal(bhttp::status::too_many_requests, 11);
+        // The cross-origin marks stay, so that a page allowed to read the stream reads why not.
+        for (const bhttp::field kept : {bhttp::field::access_control_allow_origin, bhttp::field::vary}) {
+            const auto field = slot.reply.response.find(kept);
+            if (field != slot.reply.response.end()) refusal.set(kept, field->value());
+        }
+        refusal.set(bhttp::field::content_type, "application/json");
+        refusal.body() = R"({"error":"Too many open streams from this address"})";
+        slot.reply.response = std::move(refusal);
         slot.closeAfter = true;
         return WriteNext();
     }

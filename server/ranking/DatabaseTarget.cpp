@@ -30,7 +30,7 @@ TargetKind ClassifyPath(std::string_view raw, std::string& uid) {
     if (raw == "/v1/accounts:signUp") return TargetKind::SignUp;
     if (raw == "/v1/token") return TargetKind::Token;
     if (raw.empty() || raw.front() != '/' || EscapesSeparator(raw)) return TargetKind::BadPath;
-    const auto decoded = PercentDecode(raw);
+    const auto decoded = http::PercentDecode(raw);
     if (!decoded) return TargetKind::BadPath;
     std::string_view path(*decoded);
     path.remove_prefix(1);
@@ -71,12 +71,24 @@ TargetKind ClassifyPath(std::string_view raw, std::string& uid) {
 
 }  // namespace
 
+bool IsApiTarget(std::string_view target) {
+    std::string_view path = target.substr(0, target.find('?'));
+    if (!path.starts_with('/')) return false;
+    path.remove_prefix(1);
+    const auto first = http::PercentDecode(path.substr(0, path.find('/')));
+    if (!first) return false;
+    for (std::string_view root : {"v1", "UserKey", "UserKey.json", "Ranking", "Ranking.json", ".json"}) {
+        if (*first == root) return true;
+    }
+    return false;
+}
+
 DatabaseTarget ParseDatabaseTarget(std::string_view target) {
     DatabaseTarget parsed;
     const size_t question = target.find('?');
     parsed.kind = ClassifyPath(target.substr(0, question), parsed.uid);
     if (question != std::string_view::npos) {
-        ParameterParse query = ParseParameters(target.substr(question + 1));
+        http::ParameterParse query = http::ParseParameters(target.substr(question + 1));
         parsed.parameters = std::move(query.parameters);
         parsed.queryError = std::move(query.error);
     }

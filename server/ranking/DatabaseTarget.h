@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "server/ranking/UrlEncoding.h"
+#include "server/http/UrlEncoding.h"
 
 namespace server {
 
@@ -19,13 +19,18 @@ enum class TargetKind {
 
 struct DatabaseTarget {
     TargetKind kind = TargetKind::NotFound;
-    std::string uid;         // for UserKey
-    Parameters parameters;   // decoded
-    std::string queryError;  // set when the query string itself is malformed
+    std::string uid;              // for UserKey
+    http::Parameters parameters;  // decoded
+    std::string queryError;       // set when the query string itself is malformed
 };
 
 inline constexpr size_t MAX_UID_LENGTH = 128;
 
 DatabaseTarget ParseDatabaseTarget(std::string_view target);
+
+// Whether target lies in the service's own namespace, whatever its method: the auth endpoints
+// under /v1/, the database's trees /UserKey and /Ranking, and its root /.json. Files served beside
+// the API never shadow these, however the first segment is spelled (percent-encoded included).
+bool IsApiTarget(std::string_view target);
 
 }  // namespace server

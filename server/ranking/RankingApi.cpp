@@ -32,7 +32,7 @@ http::Reply ErrorReply(bhttp::status status, const std::string& error) {
                                                                    nlohmann::json::error_handler_t::replace));
 }
 
-const std::string* Find(const Parameters& parameters, std::string_view name) {
+const std::string* Find(const http::Parameters& parameters, std::string_view name) {
     for (const auto& [key, value] : parameters) {
         if (key == name) return &value;
     }
@@ -54,7 +54,7 @@ RankingApi::RankingApi(ApiOptions options, const TokenSigner& signer, RankingSto
       _signUps(_options.signUpsPerHour, _options.signUpsPerHour / 3600.0),
       _writes(_options.writesPerMinute, _options.writesPerMinute / 60.0) {}
 
-bool RankingApi::KeyAccepted(const Parameters& parameters) const {
+bool RankingApi::KeyAccepted(const http::Parameters& parameters) const {
     if (_options.apiKey.empty()) return true;
     const std::string* key = Find(parameters, "key");
     return key && key->size() == _options.apiKey.size() &&
@@ -86,7 +86,7 @@ void RankingApi::Handle(http::Request& request, const std::string& remoteAddress
     if (!IsDataMethod(method)) return answer(ErrorReply(bhttp::status::not_found, "Not found"));
     if (!target.queryError.empty()) return answer(ErrorReply(bhttp::status::bad_request, target.queryError));
 
-    Parameters query;
+    http::Parameters query;
     const std::string* token = nullptr;
     for (const auto& parameter : target.parameters) {
         if (parameter.first == "auth") {
@@ -145,7 +145,7 @@ void RankingApi::SignUp(const http::Request& request, const std::string& remoteA
 }
 
 void RankingApi::Refresh(const http::Request& request, Answer& answer) {
-    const ParameterParse form = ParseParameters(request.body(), true);
+    const http::ParameterParse form = http::ParseParameters(request.body(), true);
     if (!form.error.empty()) return answer(ErrorReply(bhttp::status::bad_request, "INVALID_REQUEST"));
     const std::string* grant = Find(form.parameters, "grant_type");
     const std::string* refreshToken = Find(form.parameters, "refresh_token");
@@ -194,7 +194,7 @@ void RankingApi::Write(const http::Request& request, const std::string& uid, con
     });
 }
 
-void RankingApi::Read(const http::Request& request, const Parameters& query, const TokenClaims& claims,
+void RankingApi::Read(const http::Request& request, const http::Parameters& query, const TokenClaims& claims,
                       Answer& answer) {
     const size_t limit = ParseTopListQuery(query).limit;
     const auto accept = request.find(bhttp::field::accept);

@@ -7,8 +7,8 @@
 
 #include "server/auth/TokenSigner.h"
 #include "server/http/HttpHandler.h"
+#include "server/http/UrlEncoding.h"
 #include "server/ranking/RateLimiter.h"
-#include "server/ranking/UrlEncoding.h"
 #include "server/ranking/WindowFeed.h"
 #include "server/store/RankingStore.h"
 
@@ -32,9 +32,9 @@ class RankingApi final : public http::HttpHandler {
     void Refresh(const http::Request& request, Answer& answer);
     void Write(const http::Request& request, const std::string& uid, const std::string& tokenUid,
                Answer& answer);
-    void Read(const http::Request& request, const Parameters& query, const TokenClaims& claims,
+    void Read(const http::Request& request, const http::Parameters& query, const TokenClaims& claims,
               Answer& answer);
-    bool KeyAccepted(const Parameters& parameters) const;
+    bool KeyAccepted(const http::Parameters& parameters) const;
 
     ApiOptions _options;
     const TokenSigner& _signer;

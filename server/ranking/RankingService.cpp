@@ -7,9 +7,12 @@
 
 #include "server/auth/SigningSecret.h"
 #include "server/auth/TokenSigner.h"
+#include "server/http/CorsHandler.h"
 #include "server/http/HttpServer.h"
 #include "server/ranking/RankingApi.h"
+#include "server/ranking/SiteRouter.h"
 #include "server/ranking/WindowFeed.h"
+#include "server/static/StaticFiles.h"
 #include "server/store/PostgresStore.h"
 #include "server/store/SqliteStore.h"
 
@@ -37,6 +40,9 @@ struct RankingService::Parts {
     std::unique_ptr<RankingStore> store;
     std::unique_ptr<WindowFeed> feed;
     std::unique_ptr<RankingApi> api;
+    std::unique_ptr<files::StaticFiles> files;
+    std::unique_ptr<SiteRouter> router;
+    std::unique_ptr<http::CorsHandler> cors;
     std::unique_ptr<http::HttpServer> http;
 };
 
@@ -57,6 +63,15 @@ bool RankingService::Start(std::string* error) {
     if (!_options.store.empty() && !shared) return fail("the store must be a postgresql:// URL");
     if (_options.dataDir.empty() && (!shared || _options.secretFile.empty())) {
         return fail("no data folder given");
+    }
+    std::unique_ptr<files::StaticFiles> served;
+    if (!_options.staticDir.empty()) {
+        served = std::make_unique<files::StaticFiles>(_options.staticDir);
+        std::string staticError;
+        if (!served->Open(&staticError)) return fail(staticError);
+    }
+    for (const std::string& origin : _options.allowedOrigins) {
+        if (http::CanonicalOrigin(origin) != origin) return fail("'" + origin + "' is not an origin");
     }
     if (!_options.dataDir.empty()) {
         std::error_code ec;
@@ -89,6 +104,16 @@ bool RankingService::Start(std::string* error) {
     api.signUpsPerHour = _options.signUpsPerHour;
     api.writesPerMinute = _options.writesPerMinute;
     _parts->api = std::make_unique<RankingApi>(api, *_parts->signer, *_parts->store, *_parts->feed);
+    http::HttpHandler* front = _parts->api.get();
+    if (served) {
+        _parts->files = std::move(served);
+        _parts->router = std::make_unique<SiteRouter>(*front, *_parts->files);
+        front = _parts->router.get();
+    }
+    if (!_options.allowedOrigins.empty()) {
+        _parts->cors = std::make_unique<http::CorsHandler>(_options.allowedOrigins, *front);
+        front = _parts->cors.get();
+    }
 
     http::ServerOptions transport;
     transport.bind = _options.bind;
@@ -97,7 +122,7 @@ bool RankingService::Start(std::string* error) {
     transport.idleTimeout = _options.idleTimeout;
     transport.keepAlivePeriod = _options.keepAlivePeriod;
     transport.maxStreamsPerAddress = _options.streamsPerAddress;
-    _parts->http = std::make_unique<http::HttpServer>(transport, *_parts->api);
+    _parts->http = std::make_unique<http::HttpServer>(transport, *front);
     std::string listenError;
     if (!_parts->http->Start(&listenError)) {
         _parts->store->Close();

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace server {
 
@@ -18,6 +19,12 @@ struct ServiceOptions {  // defaults are ricochet-rankd's
     std::string store;
     std::string apiKey;                // empty: any key accepted (local use only)
     std::filesystem::path secretFile;  // empty: DIR/secret, made on first start with mode 0600
+    // A folder whose files are served on GET and HEAD beside the API (the built game page, so that
+    // one port hosts game and ranking); empty: the API alone.
+    std::filesystem::path staticDir;
+    // Origins ("https://game.example", as http::CanonicalOrigin gives them) whose pages may call
+    // the service from elsewhere; empty: none, answers carry no cross-origin headers.
+    std::vector<std::string> allowedOrigins;
 
     // Tuning; tests shorten the periods, benchmarks lift the limits.
     std::chrono::seconds tokenLifetime{3600};

@@ -6,7 +6,7 @@
 
 namespace server {
 
-TopListQuery ParseTopListQuery(const Parameters& parameters) {
+TopListQuery ParseTopListQuery(const http::Parameters& parameters) {
     TopListQuery query;
     const std::string* orderBy = nullptr;
     const std::string* limit = nullptr;

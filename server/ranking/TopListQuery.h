@@ -2,7 +2,7 @@
 // The one query the ranking may be read with: ordered by HighScore, the last 1 to 5 entries.
 #include <string>
 
-#include "server/ranking/UrlEncoding.h"
+#include "server/http/UrlEncoding.h"
 
 namespace server {
 
@@ -15,6 +15,6 @@ inline constexpr const char* ORDER_BY_REQUIRED =
     "orderBy must be defined when other query parameters are defined";
 
 // parameters: every query parameter but auth.
-TopListQuery ParseTopListQuery(const Parameters& parameters);
+TopListQuery ParseTopListQuery(const http::Parameters& parameters);
 
 }  // namespace server

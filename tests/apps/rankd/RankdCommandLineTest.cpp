@@ -73,6 +73,19 @@ TEST(RankdCommandLineTest, APostgresStoreNeedsNoDataFolderWhenTheSecretIsAFile) 
               "bad value for --store (expected a postgresql:// URL)");
 }
 
+TEST(RankdCommandLineTest, TheGamePageAndItsOriginsAreServedWhenAsked) {
+    const ParseResult parsed =
+        ParseCommandLine({"--port", "0", "--data", "d", "--static", "build/web", "--allow-origin",
+                          "https://Game.Example:443", "--allow-origin", "http://127.0.0.1:8080"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_EQ(parsed.options->service.staticDir, "build/web");
+    const std::vector<std::string> origins = {"https://game.example", "http://127.0.0.1:8080"};
+    EXPECT_EQ(parsed.options->service.allowedOrigins, origins) << "as browsers send them";
+    const ParseResult plain = ParseCommandLine({"--port", "0", "--data", "d"});
+    EXPECT_TRUE(plain.options->service.staticDir.empty());
+    EXPECT_TRUE(plain.options->service.allowedOrigins.empty());
+}
+
 TEST(RankdCommandLineTest, BadFlagsAreRefusedInOneLine) {
     const std::pair<std::vector<std::string>, std::string> cases[] = {
         {{"--port", "70000", "--data", "d"},
@@ -89,6 +102,12 @@ TEST(RankdCommandLineTest, BadFlagsAreRefusedInOneLine) {
         {{"--port", "1", "--data", "d", "--token-lifetime", "0"},
          "bad value for --token-lifetime: '0' (expected a whole number from 1 to 2147483647)"},
         {{"--port", "1", "--data", "d", "--verbose"}, "unknown flag '--verbose' (see ricochet-rankd --help)"},
+        {{"--port", "1", "--data", "d", "--allow-origin", "*"},
+         "bad value for --allow-origin: '*' (expected an origin such as https://game.example:8443)"},
+        {{"--port", "1", "--data", "d", "--allow-origin", "https://game.example/play"},
+         "bad value for --allow-origin: 'https://game.example/play' (expected an origin such as "
+         "https://game.example:8443)"},
+        {{"--port", "1", "--data", "d", "--static"}, "missing value for --static"},
     };
     for (const auto& [args, error] : cases) {
         const ParseResult parsed = ParseCommandLine(args);

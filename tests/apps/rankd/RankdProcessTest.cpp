@@ -176,5 +176,48 @@ TEST(RankdProcessTest, AFolderThatCannotHoldTheDataStopsTheStartWithAMessage) {
     EXPECT_EQ(rankd.WaitExit(5s), 1);
 }
 
+TEST(RankdProcessTest, OnePortServesTheGamePageAndTheRanking) {
+    server::test::TemporaryFolder folder;
+    const auto site = folder.Path() / "web";
+    std::filesystem::create_directories(site);
+    { std::ofstream(site / "index.html") << "<!doctype html><title>Ricochet Road</title>"; }
+    { std::ofstream(site / "ricochet.wasm") << std::string("\0asm", 4); }
+    { std::ofstream(site / "ricochet.wasm.gz") << "packed"; }
+    RankdProcess rankd({"--port", "0", "--data", (folder.Path() / "data").string(), "--static", site.string(),
+                        "--allow-origin", "http://127.0.0.1:8080"});
+    const uint16_t port = rankd.WaitForPort(5s);
+    ASSERT_NE(port, 0) << rankd.Output();
+
+    TestHttpClient client(port);
+    const auto page = client.Send("GET", "/?seed=1&autoplay");
+    EXPECT_EQ(page.status, 200u);
+    EXPECT_EQ(page.contentType, "text/html; charset=utf-8");
+    EXPECT_EQ(page.body, "<!doctype html><title>Ricochet Road</title>");
+    const auto wasm = client.SendWith("GET", "/ricochet.wasm", {{"Accept-Encoding", "gzip, deflate"}});
+    EXPECT_EQ(wasm.contentType, "application/wasm");
+    EXPECT_EQ(wasm.Header("Content-Encoding"), "gzip");
+    EXPECT_EQ(wasm.body, "packed");
+
+    const Player player = SignUp(port);
+    ASSERT_FALSE(player.uid.empty());
+    const auto preflight =
+        client.SendWith("OPTIONS", "/UserKey/" + player.uid + ".json",
+                        {{"Origin", "http://127.0.0.1:8080"}, {"Access-Control-Request-Method", "PATCH"}});
+    EXPECT_EQ(preflight.status, 204u);
+    EXPECT_EQ(preflight.Header("Access-Control-Allow-Origin"), "http://127.0.0.1:8080");
+    EXPECT_EQ(client.Send("GET", "/../data/secret").status, 400u);
+    EXPECT_EQ(
+        client.Send("GET", "/Ranking.json?orderBy=%22HighScore%22&limitToLast=5&auth=" + player.token).body,
+        "null");
+}
+
+TEST(RankdProcessTest, AFolderToServeThatIsMissingStopsTheStart) {
+    server::test::TemporaryFolder folder;
+    RankdProcess rankd(
+        {"--port", "0", "--data", folder.Path().string(), "--static", (folder.Path() / "missing").string()});
+    EXPECT_EQ(rankd.WaitExit(5s), 1);
+    EXPECT_NE(rankd.Output().find("not a readable folder"), std::string::npos) << rankd.Output();
+}
+
 }  // namespace
 }  // namespace rankd

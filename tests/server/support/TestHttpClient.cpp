@@ -46,6 +46,20 @@ HttpResult TestHttpClient::Send(const std::string& method, const std::string& ta
     return Receive();
 }
 
+HttpResult TestHttpClient::SendWith(const std::string& method, const std::string& target,
+                                    const HeaderList& headers, const std::string& body) {
+    bhttp::request<bhttp::string_body> request(bhttp::string_to_verb(method), target, 11);
+    if (request.method() == bhttp::verb::unknown) request.method_string(method);
+    request.set(bhttp::field::host, "127.0.0.1");
+    for (const auto& [name, value] : headers) request.insert(name, value);
+    request.body() = body;
+    if (!body.empty()) request.prepare_payload();
+    boost::system::error_code ec;
+    bhttp::write(_socket, request, ec);
+    if (ec) return {};
+    return Receive(request.method() == bhttp::verb::head);
+}
+
 void TestHttpClient::SendRaw(const std::string& bytes) {
     boost::system::error_code ec;
     asio::write(_socket, asio::buffer(bytes), ec);
@@ -64,7 +78,17 @@ HttpResult TestHttpClient::Receive(bool toHead) {
     result.body = response.body();
     result.contentType = std::string(response[bhttp::field::content_type]);
     result.keepAlive = response.keep_alive();
+    for (const auto& field : response) {
+        result.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+    }
     return result;
+}
+
+std::optional<std::string> HttpResult::Header(std::string_view name) const {
+    for (const auto& [key, value] : headers) {
+        if (boost::beast::iequals(key, name)) return value;
+    }
+    return std::nullopt;
 }
 
 bool TestHttpClient::ClosedByPeer() {
@@ -80,8 +104,21 @@ HttpResult Fetch(uint16_t port, const std::string& method, const std::string& ta
     return client.Send(method, target, body, contentType);
 }
 
+HttpResult FetchWith(uint16_t port, const std::string& method, const std::string& target,
+                     const HeaderList& headers, const std::string& body) {
+    TestHttpClient client(port);
+    return client.SendWith(method, target, headers, body);
+}
+
+bool HttpResult::HasCrossOriginHeaders() const {
+    for (const auto& field : headers) {
+        if (field.first.rfind("Access-Control-", 0) == 0) return true;
+    }
+    return false;
+}
+
 EventStreamClient::EventStreamClient(uint16_t port, const std::string& target,
-                                     std::chrono::milliseconds timeout) {
+                                     std::chrono::milliseconds timeout, const std::string& extraHeaders) {
     _fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -92,7 +129,8 @@ EventStreamClient::EventStreamClient(uint16_t port, const std::string& target,
     }
     const std::string request = "GET " + target +
                                 " HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: text/event-stream\r\n"
-                                "Cache-Control: no-cache\r\n\r\n";
+                                "Cache-Control: no-cache\r\n" +
+                                extraHeaders + "\r\n";
     if (::send(_fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
         throw std::runtime_error("cannot send the request");
     }

@@ -8,14 +8,25 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace server::test {
+
+using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
 struct HttpResult {
     unsigned status = 0;  // 0: no answer (connection closed or timed out)
     std::string body;
     std::string contentType;
     bool keepAlive = false;
+    HeaderList headers;  // every field, as received
+
+    // The first field of that name (case-insensitive), or nothing.
+    std::optional<std::string> Header(std::string_view name) const;
+    // Whether any Access-Control-* field came.
+    bool HasCrossOriginHeaders() const;
 };
 
 // One keep-alive connection; requests go out one after another.
@@ -25,6 +36,9 @@ class TestHttpClient {
 
     HttpResult Send(const std::string& method, const std::string& target, const std::string& body = {},
                     const std::string& contentType = "application/json");
+    // With the given header fields (Host is added); a HEAD's answer is read without a body.
+    HttpResult SendWith(const std::string& method, const std::string& target, const HeaderList& headers,
+                        const std::string& body = {});
     // Writes raw bytes (several requests at once, or a broken one).
     void SendRaw(const std::string& bytes);
     // Reads one response to what was sent; a response to HEAD has no body, whatever its length says.
@@ -42,6 +56,9 @@ class TestHttpClient {
 HttpResult Fetch(uint16_t port, const std::string& method, const std::string& target,
                  const std::string& body = {}, const std::string& contentType = "application/json");
 
+HttpResult FetchWith(uint16_t port, const std::string& method, const std::string& target,
+                     const HeaderList& headers, const std::string& body = {});
+
 struct EventFrame {
     std::string event;
     std::string data;
@@ -50,8 +67,10 @@ struct EventFrame {
 // A live listener: GET with Accept: text/event-stream, then frames one by one.
 class EventStreamClient {
   public:
+    // extraHeaders: whole "Name: value\r\n" lines added to the request.
     EventStreamClient(uint16_t port, const std::string& target,
-                      std::chrono::milliseconds timeout = std::chrono::seconds(5));
+                      std::chrono::milliseconds timeout = std::chrono::seconds(5),
+                      const std::string& extraHeaders = {});
 
     unsigned Status() const { return _status; }
     const std::string& Headers() const { return _headers; }

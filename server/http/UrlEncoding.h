@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace server {
+namespace server::http {
 
 // The decoded text, or nothing when a '%' is not followed by two hex digits. Forms (and only
 // forms) also read '+' as a space.
@@ -22,4 +22,4 @@ struct ParameterParse {
 // "a=1&b=%22x%22" -> {a, 1}, {b, "x"}; empty pieces are skipped, a piece without '=' has an empty value.
 ParameterParse ParseParameters(std::string_view text, bool plusIsSpace = false);
 
-}  // namespace server
+}  // namespace server::http

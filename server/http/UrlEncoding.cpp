@@ -1,6 +1,6 @@
-#include "server/ranking/UrlEncoding.h"
+#include "server/http/UrlEncoding.h"
 
-namespace server {
+namespace server::http {
 namespace {
 
 int HexValue(char c) {
@@ -58,4 +58,4 @@ ParameterParse ParseParameters(std::string_view text, bool plusIsSpace) {
     return parse;
 }
 
-}  // namespace server
+}  // namespace server::http
