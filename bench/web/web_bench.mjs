@@ -76,23 +76,24 @@ async function browserFrames(url, o, viewport, userAgent) {
   }
 }
 
-// Every response of one fresh load: url, bytes as served, bytes gzip -9 would send; and the first
-// frame's time.
+// Every file one fresh load fetched over the network (url, bytes as served, bytes gzip -9 would
+// send), and the first frame's time. The bytes are fetched again from the same server: Chromium
+// does not keep every body for the protocol (the page reads its big files through a stream).
 async function freshLoad(url) {
   const { browser, page } = await openTab([], PHONE, PHONE_USER_AGENT);
   try {
-    const bodies = [];
+    const fetched = [];
     page.on('response', (response) => {
-      if (response.status() < 300 && response.request().method() === 'GET')
-        bodies.push(response.buffer().then((body) => ({ url: response.url(), body })).catch(() => null));
+      if (response.url().startsWith('http') && response.request().method() === 'GET' && response.ok())
+        fetched.push(response.url());
     });
     await openGame(page, url);
     const firstFrameMs = await page.evaluate(() => window.ricochet.firstFrameMs);
-    const files = (await Promise.all(bodies)).filter(Boolean).map(({ url: file, body }) => ({
-      name: new URL(file).pathname,
-      raw: body.length,
-      gzip: gzipSync(body, { level: 9 }).length,
-    }));
+    const files = [];
+    for (const file of fetched) {
+      const body = Buffer.from(await (await fetch(file)).arrayBuffer());
+      files.push({ name: new URL(file).pathname, raw: body.length, gzip: gzipSync(body, { level: 9 }).length });
+    }
     return { firstFrameMs, files };
   } finally {
     await browser.close();

@@ -36,8 +36,8 @@ const PIXELS = { deviceScaleFactor: SCREENSHOTS ? PHONE.deviceScaleFactor : 1 };
 let service;
 let server;
 const browsers = [];
-// The session without a ranking: the page's summary at the end and the native game's.
-const alone = { web: null, native: null };
+// The session without a ranking: its page, the page's summary at the end and the native game's.
+const alone = { page: null, web: null, native: null };
 // The session with the ranking: summaries at the result screen, the page's at the end, what the page
 // said, and the service's top five after it.
 const ranked = { page: null, problems: [], lines: [], atResult: null, nativeAtResult: null, web: null, stored: [] };
@@ -46,6 +46,17 @@ async function playAlone() {
   const browser = await launchBrowser({ extraFlags: UNCAPPED });
   browsers.push(browser);
   const page = await phonePage(browser, PIXELS);
+  alone.page = page;
+  // The summary after every frame, by frame, for comparing with the other session.
+  await page.evaluateOnNewDocument(() => {
+    window.summaries = [];
+    const keep = () => {
+      const s = window.ricochet?.summary();
+      if (s) window.summaries[s.frames] = s;
+      requestAnimationFrame(keep);
+    };
+    requestAnimationFrame(keep);
+  });
   await openGame(page, server.url, { seed: SEED, autoplay: true, frames: FRAMES });
   await waitForFrames(page, FRAMES, 240_000);
   alone.web = await summary(page);
@@ -87,15 +98,15 @@ after(async () => {
   await server?.close();
 });
 
-// The played fields of the native summary that the page's differs in, with both values.
-function differences(web, native) {
+// The played fields of the reference summary that the page's differs in, with both values.
+function differences(web, reference, referenceName = 'native') {
   const found = [];
-  for (const [key, value] of Object.entries(native)) {
+  for (const [key, value] of Object.entries(reference)) {
     if (NOT_PLAYED.has(key)) continue;
-    if (!(key in web)) found.push(`${key}: missing in the page's summary (native ${JSON.stringify(value)})`);
+    if (!(key in web)) found.push(`${key}: missing in the page's summary (${referenceName} ${JSON.stringify(value)})`);
     else if (JSON.stringify(web[key]) !== JSON.stringify(value)) {
       const by = typeof value === 'number' ? ` (by ${web[key] - value})` : '';
-      found.push(`${key}: page ${JSON.stringify(web[key])}, native ${JSON.stringify(value)}${by}`);
+      found.push(`${key}: page ${JSON.stringify(web[key])}, ${referenceName} ${JSON.stringify(value)}${by}`);
     }
   }
   return found;
@@ -106,6 +117,14 @@ test(`seed ${SEED} autoplayed for ${FRAMES} frames, no ranking: the page plays a
   assert.ok(found.length === 0, `the page's session differs from the native one:\n${found.join('\n')}`);
   assert.equal(alone.web.frames, FRAMES, 'the page stops at the frames asked for');
   assert.ok(alone.web.results >= 1 && alone.web.revives >= 1, 'the session played through a fall and a revive');
+});
+
+test(`two sessions of seed ${SEED} in the page play alike up to the ranking board`, async () => {
+  const { frames } = ranked.atResult;
+  const other = await alone.page.evaluate((frame) => window.summaries[frame], frames);
+  assert.ok(other, `the session without a ranking has a summary of frame ${frames}`);
+  const found = differences(ranked.atResult, other, 'the other session');
+  assert.ok(found.length === 0, `two sessions of one seed differ at frame ${frames}:\n${found.join('\n')}`);
 });
 
 test(`seed ${SEED} with the ranking: up to the result screen the page plays as the native game`, () => {
@@ -127,7 +146,8 @@ test('the ranking board lists the rows of the service that serves the page', () 
   // What the service holds now: the others and the bot's best score under its name.
   assert.deepEqual(
     ranked.stored.map((r) => [r.Name, r.HighScore]),
-    [...OTHERS.map((r) => [r.Name, r.HighScore]), [name, ranked.web.bestScore]].sort((a, b) => b[1] - a[1]),
+    // The best score the bot sent at the result screen (the run goes on after its revive).
+    [...OTHERS.map((r) => [r.Name, r.HighScore]), [name, ranked.atResult.bestScore]].sort((a, b) => b[1] - a[1]),
   );
   // What the board listed, as the game logged it: every row, best first.
   const { lines } = ranked;

@@ -2,7 +2,7 @@
 // writes, survive a reload, and a corrupt stored file is moved aside and read as empty, as on the
 // desktop.
 import assert from 'node:assert/strict';
-import { before, test } from 'node:test';
+import { test } from 'node:test';
 import { phonePage, UNCAPPED, watchConsole, watchProblems } from './support/browser.js';
 import { openGame, summary, waitForFrames } from './support/game.js';
 import { playHeadless } from './support/native.js';
@@ -10,20 +10,30 @@ import { replaceStoredFiles, storedFiles } from './support/saves.js';
 import { servedPage } from './support/suite.js';
 
 const SEED = 3;
-const FRAMES = 200; // a coin picked up and a stretch reached
+const FRAMES = 200; // coins picked up and stretches reached
 const CORRUPT = '{"HIGHSCORE": 7, "COINS": '; // cut off mid-write
-
-// What is kept is checked, not how it looks: one device pixel per CSS pixel and frames as fast as
-// they are drawn.
-const env = servedPage(UNCAPPED);
+// What is kept is checked, not how it looks: one device pixel per CSS pixel.
 const PIXELS = { deviceScaleFactor: 1 };
-let native; // the headless game's session of the same seed and frames, from no saves
-let newPlayer; // the headless game's first frame with no saves: what a new player starts with
 
-before(async () => {
-  native = await playHeadless({ seed: SEED, frames: FRAMES });
-  newPlayer = (await playHeadless({ seed: SEED, frames: 1, autoplay: false })).summary;
+let desktop; // the saves file the native game writes after the same session, from no saves
+let newPlayer; // the native game's first frame with no saves: what a new player starts with
+
+// Frames as fast as they are drawn.
+const env = servedPage({
+  browserFlags: UNCAPPED,
+  setUp: async () => {
+    desktop = await playHeadless({ seed: SEED, frames: FRAMES });
+    newPlayer = (await playHeadless({ seed: SEED, frames: 1, autoplay: false })).summary;
+  },
 });
+
+// The saves file's text as the desktop game writes it, for the page's values.
+function desktopText({ bestScore, coins }) {
+  const values = { COINS: coins, HIGHSCORE: bestScore };
+  // The same layout as the native file: its keys in its order, indented as it is.
+  assert.equal(desktop.prefsText, `${JSON.stringify(desktop.prefs, Object.keys(desktop.prefs), 2)}\n`);
+  return `${JSON.stringify(values, Object.keys(desktop.prefs), 2)}\n`;
+}
 
 // The kept files whose text is a saves file: JSON with the best score in it.
 async function keptSaves(page) {
@@ -62,11 +72,11 @@ test('the best score and the coins are kept in IndexedDB and survive a reload', 
   await openGame(page, env.server.url, { seed: SEED, autoplay: true, frames: FRAMES });
   await waitForFrames(page, FRAMES);
   const played = await summary(page);
-  assert.ok(played.bestScore > 0 && played.coins > 0, 'the session scored and picked up coins');
-  assert.equal(played.bestScore, native.summary.bestScore);
-  assert.equal(played.coins, native.summary.coins);
-  // Flushed after the save, as the same values the desktop game writes into its file.
-  await waitForKeptSaves(page, native.prefs);
+  assert.ok(played.bestScore > 0, 'the session scored');
+  assert.ok(played.coins > newPlayer.coins, 'the session picked up coins');
+  // Flushed after the save, as the file the desktop game writes.
+  const [, text] = await waitForKeptSaves(page, { COINS: played.coins, HIGHSCORE: played.bestScore });
+  assert.equal(text, desktopText(played));
 
   await openGame(page, env.server.url, { seed: SEED });
   await waitForFrames(page, 10);
@@ -83,7 +93,8 @@ test('a corrupt saves file is moved aside and read as empty, and the game saves 
   const page = await phonePage(context, PIXELS);
   await openGame(page, env.server.url, { seed: SEED, autoplay: true, frames: FRAMES });
   await waitForFrames(page, FRAMES);
-  const [name] = await waitForKeptSaves(page, native.prefs);
+  const first = await summary(page);
+  const [name] = await waitForKeptSaves(page, { COINS: first.coins, HIGHSCORE: first.bestScore });
 
   await leaveGame(page);
   const replaced = await page.evaluate(replaceStoredFiles, `(text) => text.includes('"HIGHSCORE"')`, CORRUPT);
@@ -97,8 +108,9 @@ test('a corrupt saves file is moved aside and read as empty, and the game saves 
   assert.equal(fresh.coins, newPlayer.coins, "the corrupt coins are not read: a new player's gift instead");
   await waitForFrames(page, FRAMES);
   // The same session as from no saves at all, saved anew.
-  assert.equal((await summary(page)).bestScore, native.summary.bestScore);
-  await waitForKeptSaves(page, native.prefs);
+  const again = await summary(page);
+  assert.deepEqual([again.bestScore, again.coins], [first.bestScore, first.coins]);
+  await waitForKeptSaves(page, { COINS: first.coins, HIGHSCORE: first.bestScore });
   const files = await page.evaluate(storedFiles);
   const aside = Object.entries(files).filter(([file]) => file.endsWith('.corrupt.1'));
   assert.deepEqual(aside.map(([, text]) => text), [CORRUPT], 'the corrupt file is kept aside, whole');

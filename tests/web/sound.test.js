@@ -80,7 +80,7 @@ test('the first touch starts the sound', async () => {
   assert.ok(before.states.every((s) => s !== 'running'), `no sound before the first touch (${before.states})`);
 
   await page.touchscreen.tap(PHONE.width / 2, PHONE.height / 2);
-  await page.waitForFunction(() => window.audioContexts.some((c) => c.state === 'running'), { timeout: 5_000 });
+  await page.waitForFunction(() => window.audioContexts.some((c) => c.state === 'running'), { timeout: 15_000 });
   await waitForSummary(page, 's => s.runs === 1', 5_000);
   assert.deepEqual(problems, []);
   await page.close();

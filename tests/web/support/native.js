@@ -25,9 +25,9 @@ function sceneWithoutRanking(dir) {
   return file;
 }
 
-// Plays `ricochet --headless` with saves in a fresh folder; resolves to { summary, prefs, trace }:
-// the summary line, the saves file's values (null when nothing was saved) and, when asked for, the
-// trace's events. Without
+// Plays `ricochet --headless` with saves in a fresh folder; resolves to { summary, prefsText, prefs,
+// trace }: the summary line, the saves file's text and values (null when nothing was saved) and,
+// when asked for, the trace's events. Without
 // `ranking` the game has no ranking service to reach (by default it runs its own).
 export async function playHeadless({ seed, frames, autoplay = true, trace = false, ranking = true }) {
   const dir = mkdtempSync(path.join(tmpdir(), 'ricochet-native-'));
@@ -40,9 +40,10 @@ export async function playHeadless({ seed, frames, autoplay = true, trace = fals
     const lines = stdout.trim().split('\n');
     const result = {
       summary: JSON.parse(lines[lines.length - 1]),
-      prefs: existsSync(path.join(dir, 'prefs.json')) ? JSON.parse(readFileSync(path.join(dir, 'prefs.json'), 'utf8')) : null,
+      prefsText: existsSync(path.join(dir, 'prefs.json')) ? readFileSync(path.join(dir, 'prefs.json'), 'utf8') : null,
       trace: [],
     };
+    result.prefs = result.prefsText === null ? null : JSON.parse(result.prefsText);
     if (trace) {
       result.trace = readFileSync(path.join(dir, 'trace.jsonl'), 'utf8')
         .split('\n')
