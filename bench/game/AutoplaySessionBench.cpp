@@ -34,9 +34,11 @@
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/AllocationStacks.h"
 #include "bench/support/Percentile.h"
+#include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/EngineRuntime.h"
 #include "engine/routine/RoutineFramePool.h"
 #include "engine/routine/RoutineRunner.h"
 #include "game/hub/KVSurrogate.h"
@@ -174,6 +176,9 @@ int RunSession(const Options& options) {
     const TempFolder saves(options.savesOnDisk);
     if (options.savesOnDisk) runtimeOptions.prefsFile = saves.path / engine::Prefs::FILE_NAME;
     game::GameRuntime runtime(runtimeOptions, std::move(config));
+    // Offline, as no ranking service runs here: a failed sign-in's answer (and its log line) would
+    // otherwise land in whichever frame the network picks, and the figures would follow it.
+    runtime.Engine().App().SetReachabilityOverride(engine::NetworkReachability::NotReachable);
     if (!runtime.Start(problem)) {
         std::fprintf(stderr, "game_bench: %s\n", problem.c_str());
         return 2;
@@ -201,7 +206,8 @@ int RunSession(const Options& options) {
         const int taps = bot.Taps();
         arrivals = coins = phases = 0;
         if (options.where && measuring) stacks.Arm();
-        bench::AllocationScope allocations;
+        // The frame's own thread: the network worker answering a sign-in meanwhile is not the frame.
+        bench::AllocationScope allocations(bench::AllocationScope::Threads::This);
         const auto start = std::chrono::steady_clock::now();
         bot.BeforeFrame();
         runtime.RunFrame();

@@ -9,10 +9,15 @@
 namespace {
 std::atomic<uint64_t> g_allocations{0};
 std::atomic<uint64_t> g_bytes{0};
+// Plain values, initialised without code: touching them from inside operator new allocates nothing.
+thread_local uint64_t t_allocations = 0;
+thread_local uint64_t t_bytes = 0;
 
 void CountAllocation(std::size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     g_bytes.fetch_add(size, std::memory_order_relaxed);
+    ++t_allocations;
+    t_bytes += size;
     bench::AllocationStacks::Record();
 }
 
@@ -37,6 +42,12 @@ uint64_t AllocationCount() {
 }
 uint64_t AllocatedBytes() {
     return g_bytes.load(std::memory_order_relaxed);
+}
+uint64_t ThisThreadAllocationCount() {
+    return t_allocations;
+}
+uint64_t ThisThreadAllocatedBytes() {
+    return t_bytes;
 }
 }  // namespace bench
 

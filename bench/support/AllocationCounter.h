@@ -8,15 +8,31 @@ namespace bench {
 
 uint64_t AllocationCount();
 uint64_t AllocatedBytes();  // bytes asked for by those allocations
+// The same for the calling thread's own allocations: what a frame costs the thread that runs it,
+// without the network worker or a writer thread that happen to allocate meanwhile.
+uint64_t ThisThreadAllocationCount();
+uint64_t ThisThreadAllocatedBytes();
 
-// Allocations made (and bytes asked for) between construction and Count() / Bytes().
+// Allocations made (and bytes asked for) between construction and Count() / Bytes(): by every
+// thread, or only by the thread that made the scope.
 class AllocationScope {
   public:
-    AllocationScope() : _start(AllocationCount()), _startBytes(AllocatedBytes()) {}
-    uint64_t Count() const { return AllocationCount() - _start; }
-    uint64_t Bytes() const { return AllocatedBytes() - _startBytes; }
+    enum class Threads { All, This };
+
+    explicit AllocationScope(Threads threads = Threads::All)
+        : _threads(threads), _start(CountNow()), _startBytes(BytesNow()) {}
+    uint64_t Count() const { return CountNow() - _start; }
+    uint64_t Bytes() const { return BytesNow() - _startBytes; }
 
   private:
+    uint64_t CountNow() const {
+        return _threads == Threads::This ? ThisThreadAllocationCount() : AllocationCount();
+    }
+    uint64_t BytesNow() const {
+        return _threads == Threads::This ? ThisThreadAllocatedBytes() : AllocatedBytes();
+    }
+
+    Threads _threads;
     uint64_t _start;
     uint64_t _startBytes;
 };

@@ -64,8 +64,10 @@ std::optional<std::string> CanonicalOrigin(std::string_view origin) {
         // A browser leaves the scheme's own port out of the origin it sends.
         if ((scheme == "http://" && number == 80) || (scheme == "https://" && number == 443)) port = {};
     }
-    std::string canonical = std::string(scheme) + std::string(host);
-    if (!port.empty()) canonical += ":" + std::string(port);
+    std::string canonical;
+    canonical.reserve(scheme.size() + host.size() + 1 + port.size());
+    canonical.append(scheme).append(host);
+    if (!port.empty()) canonical.append(1, ':').append(port);
     return canonical;
 }
 
