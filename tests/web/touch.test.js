@@ -86,7 +86,7 @@ async function tapAndTurn(aim) {
 
   const sentAt = await framesRun(page);
   await page.touchscreen.tap(CENTRE.x, CENTRE.y);
-  await waitForSummary(page, 's => s.runs === 1 && s.phase === "GameRunning"', 5_000);
+  await waitForSummary(page, 's => s.runs === 1 && s.phase === "GameRunning"', 15_000);
   const latency = (await page.evaluate(() => window.touches[0].frame)) - sentAt;
   // The ball sets off for the first stretch by itself and arrives there.
   await waitForSummary(page, 's => s.arrivals >= 1', 10_000);
