@@ -59,9 +59,6 @@ web_library(deps::openal LINK "-lopenal")
 # WebGL2 needs no loader, and the UI's fonts are preloaded files rather than fontconfig's.
 web_library(deps::glew LINK "-sMIN_WEBGL_VERSION=2" "-sMAX_WEBGL_VERSION=2")
 web_library(deps::fontconfig)
-# Until the browser's fetch transport lands, engine_net builds without libcurl (apps/ricochet swaps
-# in a transport that refuses every call).
-web_library(deps::curl)
 
 # Whatever else: one C++ ABI for everything (wasm exceptions: the scene file's and the saves'
 # parsers catch nlohmann's), SDL2 from the library above and not Emscripten's own JS one.

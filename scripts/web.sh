@@ -6,8 +6,10 @@
 # source packages of the very versions the desktop build links, and keeps them under
 # ~/.cache/ricochet/web-deps/<versions>/ (RICOCHET_CACHE moves it), so a fresh clone rebuilds them
 # only when a version changes. Then builds the game with the CMake preset "web" and copies the page
-# (index.html, ricochet.js, ricochet.wasm, ricochet.data) to build/web/. Without --build-only it
-# serves build/web/ on http://127.0.0.1:PORT/ until interrupted.
+# (index.html, loader.js, style.css, ricochet.js, ricochet.wasm, ricochet.data) to build/web/.
+# Without --build-only it serves build/web/ on http://127.0.0.1:PORT/ until interrupted: through a
+# built ricochet-rankd --static when there is one (the page's ranking board then works), else as
+# plain files.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -110,6 +112,17 @@ acorn_path() {
 
 source_version() { dpkg-query -W -f='${source:Version}' "$1"; }
 
+# Runs a build step with its chatter in LOG, shown only when the step fails.
+quietly() {
+  local log="$1"
+  shift
+  if ! "$@" >>"$log" 2>&1; then
+    tail -n 40 "$log" >&2
+    log "failed: $*  (whole log: $log)"
+    return 1
+  fi
+}
+
 install_missing
 export NODE_PATH
 NODE_PATH="$(acorn_path)"
@@ -128,11 +141,12 @@ DEPS="$CACHE/$KEY"
 
 build_bullet() {
   local src="$1" out="$2"
-  emcmake cmake -S "$src" -B "$src/build-web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  local log="$src/../build.log"
+  quietly "$log" emcmake cmake -S "$src" -B "$src/build-web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DBUILD_SHARED_LIBS=OFF -DUSE_DOUBLE_PRECISION=OFF -DBUILD_BULLET2_DEMOS=OFF -DBUILD_CPU_DEMOS=OFF \
     -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF \
-    -DINSTALL_LIBS=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF >/dev/null
-  cmake --build "$src/build-web" -j "$JOBS" --target BulletDynamics BulletCollision LinearMath >/dev/null
+    -DINSTALL_LIBS=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF
+  quietly "$log" cmake --build "$src/build-web" -j "$JOBS" --target BulletDynamics BulletCollision LinearMath
   mkdir -p "$out/lib" "$out/include/bullet"
   find "$src/build-web" \( -name 'libBulletDynamics.a' -o -name 'libBulletCollision.a' -o -name 'libLinearMath.a' \) \
     -exec cp {} "$out/lib/" \;
@@ -144,11 +158,12 @@ build_sdl2() {
   local src="$1" out="$2"
   # No threads (the page runs without SharedArrayBuffer); SDL's own emscripten back ends for video
   # (WebGL through the canvas), events, audio and timers.
-  emcmake cmake -S "$src" -B "$src/build-web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  local log="$src/../build.log"
+  quietly "$log" emcmake cmake -S "$src" -B "$src/build-web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$out" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF \
-    -DSDL_PTHREADS=OFF >/dev/null
-  cmake --build "$src/build-web" -j "$JOBS" >/dev/null
-  cmake --install "$src/build-web" >/dev/null
+    -DSDL_PTHREADS=OFF
+  quietly "$log" cmake --build "$src/build-web" -j "$JOBS"
+  quietly "$log" cmake --install "$src/build-web"
 }
 
 # stb's implementations, as Debian's libstb carries them for the desktop: the font rasteriser and
@@ -260,16 +275,35 @@ build_page() {
   local app="$ROOT/build/web-cmake/apps/ricochet"
   cp "$app/ricochet.js" "$app/ricochet.wasm" "$app/ricochet.data" "$out/"
   cp "$ROOT"/apps/ricochet/web/{index.html,loader.js,style.css} "$out/"
-  log "page in $out: $(du -ch "$out"/ricochet.{js,wasm,data} | tail -n 1 | cut -f1) ($(
-    cat "$out"/ricochet.{js,wasm,data} | gzip -9 | wc -c | awk '{printf "%.2f MB", $1 / 1e6}'
-  ) gzip)"
+  local raw=0 packed=0
+  for file in "$out"/ricochet.{js,wasm,data}; do
+    raw=$((raw + $(stat -c %s "$file")))
+    packed=$((packed + $(gzip -9 -c "$file" | wc -c)))
+  done
+  log "page in $out: $(awk -v r="$raw" -v p="$packed" 'BEGIN { printf "%.2f MB, %.2f MB gzipped", r / 1e6, p / 1e6 }')"
+}
+
+# The page with the ranking of its own origin when a ricochet-rankd is built (it serves the files
+# beside its API, its data under build/web-ranking/); the files alone otherwise.
+serve() {
+  local page="$ROOT/build/web" rankd=""
+  for candidate in "$ROOT"/build/{release,debug}/apps/rankd/ricochet-rankd; do
+    if [ -x "$candidate" ]; then
+      rankd="$candidate"
+      break
+    fi
+  done
+  echo "http://127.0.0.1:$PORT/"
+  if [ -n "$rankd" ]; then
+    mkdir -p "$ROOT/build/web-ranking"
+    exec "$rankd" --port "$PORT" --data "$ROOT/build/web-ranking" --static "$page"
+  fi
+  log "no ricochet-rankd built (cmake --build --preset release --target ricochet-rankd): the page's ranking board stays offline"
+  exec python3 -m http.server "$PORT" --bind 127.0.0.1 --directory "$page"
 }
 
 build_deps
 [ "$DEPS_ONLY" -eq 1 ] && exit 0
 build_page
-if [ "$BUILD_ONLY" -eq 1 ]; then
-  exit 0
-fi
-echo "http://127.0.0.1:$PORT/"
-exec python3 -m http.server "$PORT" --bind 127.0.0.1 --directory "$ROOT/build/web"
+[ "$BUILD_ONLY" -eq 1 ] && exit 0
+serve

@@ -61,9 +61,9 @@ struct UrlFlag {
     std::string_view name;
     bool takesValue;
 };
-constexpr UrlFlag URL_FLAGS[] = {{"seed", true},         {"frames", true},  {"miss-rate", true},
-                                 {"pause-every", true},  {"autoplay", false}, {"fixed-clock", false},
-                                 {"offline", false},     {"debug", false}};
+constexpr UrlFlag URL_FLAGS[] = {{"seed", true},        {"frames", true},    {"miss-rate", true},
+                                 {"pause-every", true}, {"autoplay", false}, {"fixed-clock", false},
+                                 {"offline", false},    {"debug", false}};
 
 // The command line the URL stands for: a flag's presence turns it on, whatever its value.
 std::vector<std::string> UrlArguments() {
@@ -112,7 +112,8 @@ bool StartGame(PageGame& g) {
     game::SceneConfig config;
     const std::filesystem::path sceneFile = game::DefaultSceneFile();
     if (sceneFile.empty()) return Fail("the page carries no assets/scene.json");
-    if (std::string problem = game::LoadSceneConfig(sceneFile, config); !problem.empty()) return Fail(problem);
+    if (std::string problem = game::LoadSceneConfig(sceneFile, config); !problem.empty())
+        return Fail(problem);
 
     game::GameRuntimeOptions runtime;
     runtime.headless = false;
@@ -136,8 +137,8 @@ bool StartGame(PageGame& g) {
     if (std::string problem; !g.runtime->Start(problem)) return Fail(problem);
     g.stats = std::make_unique<game::RunStats>(g.runtime->Game());
     if (options.autoplay)
-        g.bot = std::make_unique<game::AutoplayBot>(g.runtime->Game(), g.runtime->GetInput(), g.runtime->Loop(),
-                                                    options.seed, options.missRate);
+        g.bot = std::make_unique<game::AutoplayBot>(g.runtime->Game(), g.runtime->GetInput(),
+                                                    g.runtime->Loop(), options.seed, options.missRate);
     return true;
 }
 

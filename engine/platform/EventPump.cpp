@@ -1,13 +1,52 @@
 #include "engine/platform/EventPump.h"
 
 #include <SDL.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/html5.h>
+#endif
 
 #include "engine/core/Application.h"
 #include "engine/input/Input.h"
 
 namespace engine {
 
+#if defined(__EMSCRIPTEN__)
+
+namespace {
+
+// The page going hidden (another tab, the phone's home screen) is the browser's minimised window.
+// It is taken as it happens: a hidden page runs no animation frame, so an event left for the next
+// poll would only arrive on coming back, and the sound would play on meanwhile.
+EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void* pump) {
+    static_cast<EventPump*>(pump)->SetPageHidden(event->hidden != 0);
+    return EM_FALSE;
+}
+
+}  // namespace
+
+EventPump::EventPump(Input& input, Application& app) : _input(input), _app(app) {
+    emscripten_set_visibilitychange_callback(this, EM_FALSE, OnVisibilityChange);
+    EmscriptenVisibilityChangeEvent now{};
+    if (emscripten_get_visibility_status(&now) == EMSCRIPTEN_RESULT_SUCCESS && now.hidden)
+        SetPageHidden(true);
+}
+
+EventPump::~EventPump() {
+    // Removes every visibility listener of the page: SDL's, which only queues events nobody reads
+    // here, goes with ours.
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
+}
+
+void EventPump::SetPageHidden(bool hidden) {
+    SetBackground(hidden);
+}
+
+#else
+
 EventPump::EventPump(Input& input, Application& app) : _input(input), _app(app) {}
+EventPump::~EventPump() = default;
+
+#endif
 
 void EventPump::Poll() {
     SDL_Event event;
@@ -106,15 +145,6 @@ void EventPump::HandleWindowEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT_RESTORED:
             SetBackground(false);
             break;
-#if defined(__EMSCRIPTEN__)
-        // The page hidden (another tab, the phone's home screen) is the browser's minimised window.
-        case SDL_WINDOWEVENT_HIDDEN:
-            SetBackground(true);
-            break;
-        case SDL_WINDOWEVENT_SHOWN:
-            SetBackground(false);
-            break;
-#endif
         default:
             break;
     }

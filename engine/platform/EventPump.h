@@ -3,7 +3,8 @@
 // press counted once), keys and text into Input; quit into Application::RequestQuit; going to the
 // background or losing focus into Application::SetPaused, letting go of all input first (a held
 // press ends as a cancel); size changes to the resize listener. In the browser the page going
-// hidden is the background, and losing focus only lets go of input (a visible page plays on).
+// hidden is the background, taken the moment the browser says so rather than at the next poll,
+// and losing focus only lets go of input (a visible page plays on).
 // Main thread only.
 #include <functional>
 
@@ -24,6 +25,9 @@ class EventPump {
     using ResizeListener = std::function<void(glm::ivec2 points, glm::ivec2 pixels)>;
 
     EventPump(Input& input, Application& app);
+    ~EventPump();
+    EventPump(const EventPump&) = delete;
+    EventPump& operator=(const EventPump&) = delete;
 
     // Polls every waiting event (FrameStage::Input, after Input::BeginFrame).
     void Poll();
@@ -37,6 +41,11 @@ class EventPump {
     void SetWindowSize(glm::ivec2 points) { _windowSize = points; }
 
     static Key TranslateKey(int sdlKeycode);
+
+#if defined(__EMSCRIPTEN__)
+    // The page's visibility, heard from the browser the moment it changes (between frames).
+    void SetPageHidden(bool hidden);
+#endif
 
   private:
     void HandleWindowEvent(const SDL_Event& event);

@@ -8,12 +8,6 @@ foreach(_font DejaVuSans.ttf DejaVuSans-Bold.ttf)
   endif()
 endforeach()
 
-# Until engine_net brings the browser's own transport, its libcurl one (which cannot build here) is
-# swapped for one that fails every call: the page plays offline.
-get_target_property(_net_sources engine_net SOURCES)
-list(REMOVE_ITEM _net_sources CurlTransport.cpp)
-set_property(TARGET engine_net PROPERTY SOURCES ${_net_sources} "${CMAKE_CURRENT_LIST_DIR}/UnreachableTransport.cpp")
-
 add_executable(ricochet WebMain.cpp RankingFiles.cpp SessionSummary.cpp)
 target_link_libraries(ricochet PRIVATE ricochet_app game_session game_scene engine_platform engine_core)
 file(GLOB _assets CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/assets/*")

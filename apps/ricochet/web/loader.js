@@ -7,6 +7,8 @@
 //   ricochet.framesRun()    game frames run so far (stops growing at frames=N or while paused)
 //   ricochet.frameTimes()   ms between consecutive animation frames that ran a game frame
 // The page takes every touch for the game: no scrolling, zooming, selecting or long-press menu.
+// Where the start-up time goes is on the page's performance timeline: the marks
+// "ricochet-downloaded", "ricochet-compiled", "ricochet-main" and "ricochet-first-frame".
 (function () {
   'use strict';
 
@@ -141,6 +143,7 @@
     framesRun = frame;
     if (ricochet.firstFrameMs === null) {
       ricochet.firstFrameMs = now;
+      performance.mark('ricochet-first-frame');
       setProgress(1, '');
       loading.classList.add('done');
       resolveReady();
@@ -148,6 +151,7 @@
   }
 
   function start(files) {
+    performance.mark('ricochet-downloaded');
     setProgress(DOWNLOADED, 'Starting');
     window.Module = {
       canvas: canvas,
@@ -155,6 +159,7 @@
       // The files are in hand already: nothing is fetched twice.
       instantiateWasm: function (imports, receive) {
         WebAssembly.instantiate(files[1], imports).then(function (result) {
+          performance.mark('ricochet-compiled');
           setProgress(COMPILED);
           receive(result.instance, result.module);
         }, fail);
@@ -165,6 +170,9 @@
       },
       locateFile: function (path) {
         return path; // beside the page (the script itself runs from a blob)
+      },
+      onRuntimeInitialized: function () {
+        performance.mark('ricochet-main');
       },
       print: function (text) {
         console.log(text);

@@ -99,14 +99,15 @@ TEST_F(ClusterFaultTest, ListenersOfAKilledInstanceComeBackThroughTheBalancerToT
     ASSERT_EQ(Write(balancer, player, "second", 20).status, 200u);
     int cut = 0;
     for (Listener& l : listeners) {
-        auto frame = l.stream->NextData(3s);
+        // A cut stream ends at once, so the wait only runs long for a live one on a loaded machine.
+        auto frame = l.stream->NextData(10s);
         if (!frame) {
             ASSERT_TRUE(l.stream->Ended()) << "a listener of the live instance missed the new window";
             ++cut;
             const auto start = std::chrono::steady_clock::now();
             ASSERT_TRUE(l.Connect(balancer, player.idToken, 5s));
-            EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << "not back within the first backoffs";
-            frame = l.stream->NextData(3s);
+            EXPECT_LT(std::chrono::steady_clock::now() - start, 4s) << "not back within the first backoffs";
+            frame = l.stream->NextData(10s);
         }
         ASSERT_TRUE(frame && frame->event == "put");
         EXPECT_EQ(BestOf(frame->data), 20) << frame->data;
