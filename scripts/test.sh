@@ -117,11 +117,9 @@ stage_fuzz() {
 
 stage_web() {
   scripts/web.sh --build-only || return 1
-  # The native game and ranking service from the optimised tree the bench stage builds: most of
-  # their objects are compiled there already.
-  build bench ricochet ricochet-rankd || return 1
-  RICOCHET_NATIVE="$PWD/build/bench/apps/ricochet/ricochet" RICOCHET_RANKD="$PWD/build/bench/apps/rankd/ricochet-rankd" \
-    tests/web/run.sh
+  # The native game the page must play like, and the ranking service that serves the page.
+  build release ricochet ricochet-rankd || return 1
+  tests/web/run.sh
 }
 
 results=()

@@ -75,8 +75,9 @@ async function playRanked() {
   ranked.atResult = await summary(page);
   await saveScreen(page, 'result');
   const nativeAtResult = playHeadless({ seed: SEED, frames: ranked.atResult.frames });
-  // The board with its rows, once the game has them.
-  if (await waitForLine(ranked.lines, (l) => l.startsWith('データ取得'), 60_000)) await saveScreen(page, 'ranking');
+  // The board with every row, the bot's own among them, once the game has them.
+  const listed = `データ取得 : ${OTHERS.length + 1}件`;
+  if (await waitForLine(ranked.lines, (l) => l === listed, 60_000)) await saveScreen(page, 'ranking');
   await waitForFrames(page, FRAMES, 120_000);
   ranked.web = await summary(page);
   ranked.nativeAtResult = (await nativeAtResult).summary;

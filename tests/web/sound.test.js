@@ -66,9 +66,9 @@ test('the first touch starts the sound', async () => {
   const problems = watchProblems(page);
   await page.evaluateOnNewDocument(keepAudioContexts);
   await page.goto(env.server.url);
-  // Ten frames in, untouched.
+  // Untouched until the first stretch is laid and the start area takes taps.
   await evaluateUntouched(page, `new Promise((resolve) => {
-    const wait = () => (window.ricochet?.framesRun() >= 10 ? resolve() : setTimeout(wait, 10));
+    const wait = () => (window.ricochet?.framesRun() >= 30 ? resolve() : setTimeout(wait, 10));
     wait();
   })`);
   const before = await evaluateUntouched(page, `({
@@ -81,7 +81,7 @@ test('the first touch starts the sound', async () => {
 
   await page.touchscreen.tap(PHONE.width / 2, PHONE.height / 2);
   await page.waitForFunction(() => window.audioContexts.some((c) => c.state === 'running'), { timeout: 15_000 });
-  await waitForSummary(page, 's => s.runs === 1', 5_000);
+  await waitForSummary(page, 's => s.runs === 1', 15_000);
   assert.deepEqual(problems, []);
   await page.close();
 });

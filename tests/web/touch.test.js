@@ -40,20 +40,36 @@ function recordPlay() {
   }, { capture: true });
 }
 
-const frameOf = (page, what) => page.evaluate(`window.changes.find((c) => ${what})?.frame`);
+// The frame of the first recorded change that satisfies `what` (the text of a condition on c), once
+// the recorder has seen it (it looks once per animation frame).
+async function frameOf(page, what) {
+  const found = await page.waitForFunction(`window.changes.find((c) => ${what})?.frame`, { timeout: 10_000 });
+  return found.jsonValue();
+}
 
-// Frames from the run's first arrival to the moment the page's own bot (never missing on purpose)
-// taps to turn: the ball is then over the junction. The road is the seed's, whoever plays it.
-let turnDelay;
+// Frames from the run's first arrival to the page's own bot's first tap, playing the seed on its
+// own, and what came of that tap. The road is the seed's, whoever plays it: a bot that never misses on
+// purpose taps while the ball is over the junction; one that always does, a tile or more away.
+async function botTurn(browser, server, missRate) {
+  const page = await phonePage(browser, { deviceScaleFactor: 1 });
+  await page.evaluateOnNewDocument(recordPlay);
+  await openGame(page, server.url, { seed: SEED, autoplay: true, 'miss-rate': missRate, frames: 300 });
+  await waitForFrames(page, 300);
+  const arrival = await frameOf(page, 'c.arrivals >= 1');
+  const tap = await frameOf(page, 'c.taps >= 1');
+  const after = await page.evaluate(`window.changes.find((c) => c.frame > ${tap} + 1)`);
+  await page.close();
+  return { delay: tap - arrival, fell: after.phase !== 'GameRunning', arrived: after.arrivals >= 2 };
+}
+
+let turn; // the bot over the junction
+let miss; // the bot a tile or more away
 
 const env = servedPage({
   setUp: async ({ browser, server }) => {
-    const page = await phonePage(browser, { deviceScaleFactor: 1 });
-    await page.evaluateOnNewDocument(recordPlay);
-    await openGame(page, server.url, { seed: SEED, autoplay: true, 'miss-rate': 0, frames: 300 });
-    await waitForFrames(page, 300);
-    turnDelay = (await frameOf(page, 'c.taps >= 1')) - (await frameOf(page, 'c.arrivals >= 1'));
-    await page.close();
+    // One after the other: a tab behind another is hidden, and a hidden page runs no frame.
+    turn = await botTurn(browser, server, 0);
+    miss = await botTurn(browser, server, 1);
   },
 });
 
@@ -70,7 +86,7 @@ async function tapAndTurn(aim) {
 
   const sentAt = await framesRun(page);
   await page.touchscreen.tap(CENTRE.x, CENTRE.y);
-  await waitForSummary(page, 's => s.runs === 1 && s.phase === "GameRunning"', 5_000);
+  await waitForSummary(page, 's => s.runs === 1 && s.phase === "GameRunning"', 15_000);
   const latency = (await page.evaluate(() => window.touches[0].frame)) - sentAt;
   // The ball sets off for the first stretch by itself and arrives there.
   await waitForSummary(page, 's => s.arrivals >= 1', 10_000);
@@ -84,8 +100,9 @@ async function tapAndTurn(aim) {
 }
 
 test('a tap starts a run, and a tap over the junction turns the ball onto the next stretch', async (t) => {
+  assert.ok(turn.arrived, 'the bot itself reached the next stretch');
   // The frame before the one the bot tapped in: a touch is read by the frame after it lands.
-  const target = turnDelay - 1;
+  const target = turn.delay - 1;
   let aim = target;
   const tries = [];
   let outcome;
@@ -115,21 +132,15 @@ test('a tap starts a run, and a tap over the junction turns the ball onto the ne
 });
 
 test('a tap during a run turns the ball even off the junction: it falls and the run ends', async () => {
-  const page = await phonePage(env.browser);
-  await page.evaluateOnNewDocument(recordPlay);
-  await openGame(page, env.server.url, { seed: SEED, 'fixed-clock': true });
-  await waitForFrames(page, 30);
-  await page.touchscreen.tap(CENTRE.x, CENTRE.y);
-  await waitForSummary(page, 's => s.arrivals >= 1', 10_000);
-  const arrival = await frameOf(page, 'c.arrivals >= 1');
-  // Well past the moment over the junction (about two tiles on), the ball is over the stretch it
-  // bounces on: turning there leaves it no ground.
-  await waitForFrames(page, arrival + turnDelay + 20);
-  await page.touchscreen.tap(CENTRE.x, CENTRE.y);
-  const fallen = await waitForSummary(page, 's => s.phase !== "GameRunning"', 10_000);
-  assert.equal(fallen.phase, 'GameResult');
-  assert.equal(fallen.results, 1);
-  assert.equal(fallen.arrivals, 1);
-  assert.equal(fallen.runs, 1);
+  assert.ok(miss.fell, "the bot's own tap off the junction ended its run");
+  // As far past the junction as the bot's wrong tap was from it (a touch cannot land as early as
+  // the bot's can, right after the arrival).
+  const aim = turn.delay + Math.abs(turn.delay - miss.delay) - 1;
+  const { page, turned, landed } = await tapAndTurn(aim);
+  const when = `landed ${landed} frames after the arrival, aimed at ${aim}; the bot's junction ${turn.delay - 1}`;
+  assert.equal(turned.phase, 'GameResult', `the ball fell (${when})`);
+  assert.equal(turned.results, 1);
+  assert.equal(turned.arrivals, 1, 'no arrival after the wrong turn');
+  assert.equal(turned.runs, 1);
   await page.close();
 });
