@@ -92,6 +92,10 @@ bool ImGuiLayer::WantsTextInput() const {
     return _impl->context && ImGui::GetIO().WantTextInput;
 }
 
+int ImGuiLayer::TextInputLimit() const {
+    return _impl->editing ? _impl->editing->CharacterLimit() : 0;
+}
+
 void ImGuiLayer::Frame() {
     if (!Initialised()) return;
     ImGui_ImplOpenGL3_NewFrame();

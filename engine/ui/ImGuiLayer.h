@@ -37,6 +37,8 @@ class ImGuiLayer {
     bool Initialised() const;
     // While a field is being edited: keys belong to it (the platform may open a soft keyboard).
     bool WantsTextInput() const;
+    // The edited field's limit in characters (0 = none, or no field edited).
+    int TextInputLimit() const;
 
   private:
     struct Impl;
