@@ -45,6 +45,11 @@ class EventPump {
     // 0 = none). A phone's browser then shows its keyboard, whose typing arrives as the desktop's text
     // and key events at the next polls.
     void SetTextInputWanted(bool wanted, int characterLimit) { _keyboard.SetWanted(wanted, characterLimit); }
+    // Whether a press at a point (window points) would focus a text field: lets a phone's browser
+    // open its keyboard during the tap itself, as some allow only then.
+    void SetTextFieldProbe(std::function<bool(glm::vec2 points)> probe) {
+        _keyboard.SetFieldProbe(std::move(probe));
+    }
 
     static Key TranslateKey(int sdlKeycode);
 

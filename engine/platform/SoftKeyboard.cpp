@@ -4,6 +4,7 @@
 #include <emscripten.h>
 
 #include <array>
+#include <utility>
 #endif
 
 namespace engine {
@@ -14,18 +15,20 @@ namespace {
 
 enum TypedKind { NOTHING = 0, TEXT = 1, BACKSPACE = 2, ENTER = 3 };
 
+const SoftKeyboard* g_probed = nullptr;  // the keyboard the page's taps ask
+
 }  // namespace
 
 // The code is one line once compiled in: every statement ends in ';', no // comments, no escapes.
 // clang-format off
 
-// Makes the hidden input on first use. It sits transparent in the page's top left corner rather
+// Focuses the hidden input while a field is edited and blurs it after (a tap that focused it for a
+// field gets a few frames' grace for the field to take the focus); makes it on first use. It sits transparent in the page's top left corner rather
 // than off screen: a phone scrolls a focused input into view, and this one is already there (the
 // page cannot scroll anyway). 16 px text keeps iOS from zooming in on focus.
 EM_JS(void, ricochet_soft_keyboard_set, (int wanted, int limit), {
     var board = Module.ricochetSoftKeyboard;
     if (!board) {
-        if (!wanted) return;
         var input = document.createElement("input");
         input.type = "text";
         input.id = "soft-keyboard";
@@ -67,21 +70,34 @@ EM_JS(void, ricochet_soft_keyboard_set, (int wanted, int limit), {
             if (board.wanted) take();
         });
         var focus = function() {
-            if (board.wanted && document.activeElement !== input) input.focus({preventScroll : true});
+            if (document.activeElement !== input) input.focus({preventScroll : true});
+        };
+        board.tap = function(event) {
+            var at = event.changedTouches ? event.changedTouches[0] : event;
+            if (!at) return;
+            var box = Module.canvas.getBoundingClientRect();
+            if (_ricochet_soft_keyboard_field_at(at.clientX - box.left, at.clientY - box.top)) {
+                focus();
+                board.grace = 10;
+            }
         };
         board.focus = focus;
-        document.addEventListener("touchend", focus, {passive : true});
-        document.addEventListener("mouseup", focus, {passive : true});
+        board.grace = 0;
+        document.addEventListener("touchend", board.tap, {passive : true});
+        document.addEventListener("mouseup", board.tap, {passive : true});
         document.body.appendChild(input);
     }
     board.wanted = wanted !== 0;
-    if (limit > 0) {
-        board.input.maxLength = limit;
-    } else {
-        board.input.removeAttribute("maxlength");
-    }
     if (board.wanted) {
+        if (limit > 0) {
+            board.input.maxLength = limit;
+        } else {
+            board.input.removeAttribute("maxlength");
+        }
+        board.grace = 0;
         board.focus();
+    } else if (board.grace > 0) {
+        board.grace -= 1;
     } else if (document.activeElement === board.input) {
         board.input.value = "";
         board.input.blur();
@@ -125,8 +141,8 @@ EM_JS(int, ricochet_soft_keyboard_take, (char* buffer, int capacity, int* bytes)
 EM_JS(void, ricochet_soft_keyboard_remove, (), {
     var board = Module.ricochetSoftKeyboard;
     if (!board) return;
-    document.removeEventListener("touchend", board.focus);
-    document.removeEventListener("mouseup", board.focus);
+    document.removeEventListener("touchend", board.tap);
+    document.removeEventListener("mouseup", board.tap);
     board.input.blur();
     board.input.remove();
     Module.ricochetSoftKeyboard = null;
@@ -135,13 +151,19 @@ EM_JS(void, ricochet_soft_keyboard_remove, (), {
 // clang-format on
 
 SoftKeyboard::~SoftKeyboard() {
+    if (g_probed == this) g_probed = nullptr;
     ricochet_soft_keyboard_remove();
 }
 
+void SoftKeyboard::SetFieldProbe(std::function<bool(glm::vec2)> probe) {
+    _probe = std::move(probe);
+    g_probed = this;
+}
+
 void SoftKeyboard::SetWanted(bool wanted, int characterLimit) {
-    if (wanted == _wanted && characterLimit == _limit) return;
+    // Every frame, not only on a change: a tap may have focused the input for a field that then
+    // never took the focus (the input lets go a few frames on).
     _wanted = wanted;
-    _limit = characterLimit;
     ricochet_soft_keyboard_set(wanted ? 1 : 0, characterLimit);
 }
 
@@ -162,9 +184,12 @@ void SoftKeyboard::Drain(const std::function<void(const Typed&)>& sink) {
 
 SoftKeyboard::~SoftKeyboard() = default;
 
-void SoftKeyboard::SetWanted(bool wanted, int characterLimit) {
+void SoftKeyboard::SetFieldProbe(std::function<bool(glm::vec2)> probe) {
+    _probe = std::move(probe);
+}
+
+void SoftKeyboard::SetWanted(bool wanted, int) {
     _wanted = wanted;
-    _limit = characterLimit;
 }
 
 void SoftKeyboard::Drain(const std::function<void(const Typed&)>&) {}
@@ -172,3 +197,10 @@ void SoftKeyboard::Drain(const std::function<void(const Typed&)>&) {}
 #endif
 
 }  // namespace engine
+
+#if defined(__EMSCRIPTEN__)
+// Asked by the page's tap handler: CSS pixels from the canvas's top left, the window's points.
+extern "C" EMSCRIPTEN_KEEPALIVE int ricochet_soft_keyboard_field_at(float x, float y) {
+    return engine::g_probed && engine::g_probed->FieldAt({x, y}) ? 1 : 0;
+}
+#endif

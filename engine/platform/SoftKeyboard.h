@@ -9,6 +9,8 @@
 #include <functional>
 #include <string_view>
 
+#include <glm/glm.hpp>
+
 #include "engine/input/Key.h"
 
 namespace engine {
@@ -26,6 +28,12 @@ class SoftKeyboard {
     SoftKeyboard(const SoftKeyboard&) = delete;
     SoftKeyboard& operator=(const SoftKeyboard&) = delete;
 
+    // Tells whether a press at a point (window points) would focus a text field. The browser asks
+    // while the tap is under way, the one moment a phone lets a page open its keyboard; the field
+    // itself is focused by the next frame, as usual.
+    void SetFieldProbe(std::function<bool(glm::vec2 points)> probe);
+    bool FieldAt(glm::vec2 points) const { return _probe && _probe(points); }
+
     // Once per frame: whether a text field is being edited, and its limit in characters (0 = none).
     void SetWanted(bool wanted, int characterLimit);
     bool Wanted() const { return _wanted; }
@@ -33,8 +41,8 @@ class SoftKeyboard {
     void Drain(const std::function<void(const Typed&)>& sink);
 
   private:
+    std::function<bool(glm::vec2)> _probe;
     bool _wanted = false;
-    int _limit = -1;
 };
 
 }  // namespace engine

@@ -89,7 +89,7 @@ void ImGuiLayer::ProcessEvent(const void* sdlEvent) {
 }
 
 bool ImGuiLayer::WantsTextInput() const {
-    return _impl->context && ImGui::GetIO().WantTextInput;
+    return _impl->editing || (_impl->context && ImGui::GetIO().WantTextInput);
 }
 
 int ImGuiLayer::TextInputLimit() const {

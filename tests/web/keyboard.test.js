@@ -4,8 +4,8 @@
 // and closing the board lets go of the input, so the keyboard goes away. The page never scrolls.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { phonePage, PHONE, watchProblems } from './support/browser.js';
-import { framesRun, openGame, sleep, waitForFrames, waitForSummary } from './support/game.js';
+import { phonePage, PHONE, watchConsole, watchProblems } from './support/browser.js';
+import { framesRun, openGame, waitForFrames, waitForLine, waitForSummary } from './support/game.js';
 import { topFive } from './support/ranking.js';
 import { servedPage } from './support/suite.js';
 
@@ -31,6 +31,13 @@ async function waitFramesMore(page, n) {
 test('the name field takes a phone keyboard through a hidden input that follows its focus', async () => {
   const page = await phonePage(env.browser, { deviceScaleFactor: 1 });
   const problems = watchProblems(page);
+  const lines = watchConsole(page);
+  // What had the focus as each tap ended (after the page's own handlers): a phone opens its
+  // keyboard only for an input focused while the tap is under way.
+  await page.evaluateOnNewDocument(() => {
+    window.focusedAtTouchEnd = [];
+    window.addEventListener('touchend', () => window.focusedAtTouchEnd.push(document.activeElement?.id ?? ''));
+  });
   await openGame(page, env.server.url, { seed: SEED, 'fixed-clock': true });
   await waitForFrames(page, 30);
   await page.touchscreen.tap(CENTRE.x, CENTRE.y);
@@ -50,6 +57,9 @@ test('the name field takes a phone keyboard through a hidden input that follows 
   await waitFramesMore(page, 60);
   await page.touchscreen.tap(NAME_FIELD.x, NAME_FIELD.y);
   await page.waitForFunction(keyboardFocused, { polling: 20, timeout: 30_000 });
+  const atTouchEnd = await page.evaluate(() => window.focusedAtTouchEnd);
+  assert.equal(atTouchEnd.at(-1), 'soft-keyboard', 'the input was focused within the tap on the field');
+  assert.ok(!atTouchEnd.slice(0, -1).includes('soft-keyboard'), `no other tap focused it (${atTouchEnd})`);
   const input = await page.evaluate(() => {
     const e = document.activeElement;
     return {
@@ -64,7 +74,10 @@ test('the name field takes a phone keyboard through a hidden input that follows 
 
   // A keyboard with keys (the game reads them as on the desktop), Backspace included.
   await page.keyboard.type('Acex');
-  await page.keyboard.press('Backspace');
+  // Held for a few frames, as a finger does: the UI reads keys' states once a frame.
+  await page.keyboard.down('Backspace');
+  await waitFramesMore(page, 3);
+  await page.keyboard.up('Backspace');
   await waitFramesMore(page, 10);
   // A composing keyboard: no key events; the input's value changes and `input` says so, and a
   // Backspace on the empty input is only a `beforeinput`.
@@ -82,9 +95,9 @@ test('the name field takes a phone keyboard through a hidden input that follows 
 
   // What the field holds is what the board sends.
   await page.touchscreen.tap(SEND_BUTTON.x, SEND_BUTTON.y);
-  let names = [];
-  for (const end = Date.now() + 60_000; Date.now() < end && !names.includes('Acezu'); await sleep(250))
-    names = (await topFive(env.server.url)).map((row) => row.Name);
+  const sent = await waitForLine(lines, (l) => l.includes('Update User Complete') || l.includes('Update User Fault'), 60_000);
+  assert.ok(sent?.includes('Complete'), `the board's send was answered (${sent ?? 'no answer'})`);
+  const names = (await topFive(env.server.url)).map((row) => row.Name);
   assert.ok(names.includes('Acezu'), `the board sent the typed name (the service has ${JSON.stringify(names)})`);
 
   await page.touchscreen.tap(NAME_FIELD.x, NAME_FIELD.y);
