@@ -69,10 +69,13 @@ void EventPump::PollSoftKeyboard() {
     };
     // The release comes a poll after the press: a UI reading key states would miss a key pressed and
     // let go between two of its frames.
-    if (_softKeyHeld != 0) key(SDL_KEYUP, std::exchange(_softKeyHeld, 0));
+    // A UI reading states sees no new press in a frame that lets go of a key: the next waits a frame.
+    if (_softKeyHeld != 0) {
+        key(SDL_KEYUP, std::exchange(_softKeyHeld, 0));
+        return;
+    }
     _keyboard.Drain([&](const SoftKeyboard::Typed& typed) {
         if (typed.key != Key::Unknown) {
-            if (_softKeyHeld != 0) key(SDL_KEYUP, _softKeyHeld);
             _softKeyHeld = typed.key == Key::Backspace ? SDLK_BACKSPACE : SDLK_RETURN;
             key(SDL_KEYDOWN, _softKeyHeld);
             return;

@@ -48,6 +48,16 @@ EM_JS(void, ricochet_soft_keyboard_set, (int wanted, int limit), {
             input.value = "";
             if (text.length > 0) board.queue.push({kind : 1, text : text});
         };
+        input.addEventListener("keydown", function(event) {
+            var kind = event.key === "Backspace" ? 2 : event.key === "Enter" ? 3 : 0;
+            if (kind === 0 || event.isComposing) return;
+            board.queue.push({kind : kind});
+            event.preventDefault();
+            event.stopPropagation();
+        });
+        input.addEventListener("keyup", function(event) {
+            if (event.key === "Backspace" || event.key === "Enter") event.stopPropagation();
+        });
         input.addEventListener("beforeinput", function(event) {
             if (event.isComposing) return;
             if (event.inputType === "deleteContentBackward" && input.value.length === 0) {
@@ -177,6 +187,7 @@ void SoftKeyboard::Drain(const std::function<void(const Typed&)>& sink) {
         if (kind == TEXT) sink({std::string_view(buffer.data(), static_cast<size_t>(bytes)), Key::Unknown});
         if (kind == BACKSPACE) sink({{}, Key::Backspace});
         if (kind == ENTER) sink({{}, Key::Return});
+        if (kind != TEXT) return;  // a key per frame: the next one waits for its release
     }
 }
 

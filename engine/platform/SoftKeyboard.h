@@ -3,9 +3,9 @@
 // text input, and its keyboards often send no key events while composing, only the input's `input`
 // events: so in the browser this keeps a hidden input on the page, focused while the UI wants text
 // and blurred when it stops, and hands what is typed there on as the events a desktop keyboard
-// would make (text, Backspace, Enter). Key events the input sees reach SDL as ever, through the
-// page. Elsewhere it does nothing: a desktop has its own keyboard.
-// Main thread only.
+// would make (text, Backspace, Enter). Other key events the input sees reach SDL as ever, through
+// the page; Backspace and Enter are taken here, as a phone sends their press and release at once. Elsewhere
+// it does nothing: a desktop has its own keyboard. Main thread only.
 #include <functional>
 #include <string_view>
 
@@ -37,7 +37,8 @@ class SoftKeyboard {
     // Once per frame: whether a text field is being edited, and its limit in characters (0 = none).
     void SetWanted(bool wanted, int characterLimit);
     bool Wanted() const { return _wanted; }
-    // Hands each thing typed since the last call to sink, in order.
+    // Hands what was typed since the last call to sink, in order, up to and including the first key
+    // (the rest stays for the next call).
     void Drain(const std::function<void(const Typed&)>& sink);
 
   private:

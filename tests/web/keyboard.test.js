@@ -3,6 +3,8 @@
 // and the bare `input`/`beforeinput` events a composing keyboard sends) lands in the game's field,
 // and closing the board lets go of the input, so the keyboard goes away. The page never scrolls.
 import assert from 'node:assert/strict';
+import os from 'node:os';
+import path from 'node:path';
 import { test } from 'node:test';
 import { phonePage, PHONE, watchConsole, watchProblems } from './support/browser.js';
 import { framesRun, openGame, waitForFrames, waitForLine, waitForSummary } from './support/game.js';
@@ -72,12 +74,10 @@ test('the name field takes a phone keyboard through a hidden input that follows 
   });
   assert.deepEqual(input, { type: 'text', maxLength: NAME_MAX_LENGTH, enterKeyHint: 'done', off: ['off', 'off', 'off'], fontSize: 16 });
 
-  // A keyboard with keys (the game reads them as on the desktop), Backspace included.
+  // A keyboard with keys (the game reads them as on the desktop), Backspace included: pressed and
+  // let go at once, as a phone's keyboard does.
   await page.keyboard.type('Acex');
-  // Held for a few frames, as a finger does: the UI reads keys' states once a frame.
-  await page.keyboard.down('Backspace');
-  await waitFramesMore(page, 3);
-  await page.keyboard.up('Backspace');
+  await page.keyboard.press('Backspace');
   await waitFramesMore(page, 10);
   // A composing keyboard: no key events; the input's value changes and `input` says so, and a
   // Backspace on the empty input is only a `beforeinput`.
@@ -93,10 +93,16 @@ test('the name field takes a phone keyboard through a hidden input that follows 
   assert.equal(await page.evaluate(() => document.activeElement.value), '', 'the hidden input is emptied');
   assert.deepEqual(await page.evaluate(scrolled), [0, 0, 0], 'the page did not scroll');
 
+  // Enter (the keyboard's "done") ends the edit, and the keyboard goes.
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.activeElement?.id !== 'soft-keyboard', { polling: 20, timeout: 30_000 });
+
   // What the field holds is what the board sends.
   await page.touchscreen.tap(SEND_BUTTON.x, SEND_BUTTON.y);
-  const sent = await waitForLine(lines, (l) => l.includes('Update User Complete') || l.includes('Update User Fault'), 60_000);
-  assert.ok(sent?.includes('Complete'), `the board's send was answered (${sent ?? 'no answer'})`);
+  // The board lists its rows as they come back (a log line a row): ours among them.
+  const row = await waitForLine(lines, (l) => l.startsWith('Name:Acezu '), 120_000);
+  if (!row) await page.screenshot({ path: path.join(os.tmpdir(), 'keyboard-send.png') });
+  assert.ok(row, `the board lists the typed name (it said: ${lines.slice(-8)})`);
   const names = (await topFive(env.server.url)).map((row) => row.Name);
   assert.ok(names.includes('Acezu'), `the board sent the typed name (the service has ${JSON.stringify(names)})`);
 
