@@ -1,6 +1,10 @@
 #include "engine/platform/EventPump.h"
 
 #include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
 #if defined(__EMSCRIPTEN__)
 #include <emscripten/html5.h>
 #endif
@@ -51,6 +55,37 @@ EventPump::~EventPump() = default;
 void EventPump::Poll() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) Handle(event);
+    PollSoftKeyboard();
+}
+
+void EventPump::PollSoftKeyboard() {
+    auto key = [this](Uint32 type, int sym) {
+        SDL_Event event{};
+        event.type = type;
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = sym;
+        event.key.keysym.scancode = SDL_GetScancodeFromKey(sym);
+        Handle(event);
+    };
+    // The release comes a poll after the press: a UI reading key states would miss a key pressed and
+    // let go between two of its frames.
+    // A UI reading states sees no new press in a frame that lets go of a key: the next waits a frame.
+    if (_softKeyHeld != 0) {
+        key(SDL_KEYUP, std::exchange(_softKeyHeld, 0));
+        return;
+    }
+    _keyboard.Drain([&](const SoftKeyboard::Typed& typed) {
+        if (typed.key != Key::Unknown) {
+            _softKeyHeld = typed.key == Key::Backspace ? SDLK_BACKSPACE : SDLK_RETURN;
+            key(SDL_KEYDOWN, _softKeyHeld);
+            return;
+        }
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        const size_t bytes = std::min(typed.text.size(), sizeof(event.text.text) - 1);
+        std::memcpy(event.text.text, typed.text.data(), bytes);
+        Handle(event);
+    });
 }
 
 void EventPump::Handle(const SDL_Event& e) {

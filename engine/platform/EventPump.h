@@ -11,6 +11,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/input/Key.h"
+#include "engine/platform/SoftKeyboard.h"
 
 union SDL_Event;
 
@@ -40,6 +41,16 @@ class EventPump {
     // to date through resize events; set it once at start).
     void SetWindowSize(glm::ivec2 points) { _windowSize = points; }
 
+    // Once per frame from the UI: whether a text field is being edited (and its limit in characters,
+    // 0 = none). A phone's browser then shows its keyboard, whose typing arrives as the desktop's text
+    // and key events at the next polls.
+    void SetTextInputWanted(bool wanted, int characterLimit) { _keyboard.SetWanted(wanted, characterLimit); }
+    // Whether a press at a point (window points) would focus a text field: lets a phone's browser
+    // open its keyboard during the tap itself, as some allow only then.
+    void SetTextFieldProbe(std::function<bool(glm::vec2 points)> probe) {
+        _keyboard.SetFieldProbe(std::move(probe));
+    }
+
     static Key TranslateKey(int sdlKeycode);
 
 #if defined(__EMSCRIPTEN__)
@@ -52,6 +63,7 @@ class EventPump {
     void SetFocusLost(bool lost);
     void SetBackground(bool background);
     void ReleaseAll();
+    void PollSoftKeyboard();
 
     Input& _input;
     Application& _app;
@@ -61,6 +73,8 @@ class EventPump {
     int64_t _primaryFinger = -1;  // the touch that moves the pointer; -1 when no finger is down
     bool _focusLost = false;
     bool _background = false;
+    SoftKeyboard _keyboard;
+    int _softKeyHeld = 0;  // SDL keycode of a soft key pressed at the last poll, released at this one
 };
 
 }  // namespace engine

@@ -89,7 +89,11 @@ void ImGuiLayer::ProcessEvent(const void* sdlEvent) {
 }
 
 bool ImGuiLayer::WantsTextInput() const {
-    return _impl->context && ImGui::GetIO().WantTextInput;
+    return _impl->editing || (_impl->context && ImGui::GetIO().WantTextInput);
+}
+
+int ImGuiLayer::TextInputLimit() const {
+    return _impl->editing ? _impl->editing->CharacterLimit() : 0;
 }
 
 void ImGuiLayer::Frame() {

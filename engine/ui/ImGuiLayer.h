@@ -35,8 +35,11 @@ class ImGuiLayer {
     void Shutdown();
 
     bool Initialised() const;
-    // While a field is being edited: keys belong to it (the platform may open a soft keyboard).
+    // While a field is being edited (from the frame it is focused in): keys belong to it (the
+    // platform may open a soft keyboard).
     bool WantsTextInput() const;
+    // The edited field's limit in characters (0 = none, or no field edited).
+    int TextInputLimit() const;
 
   private:
     struct Impl;

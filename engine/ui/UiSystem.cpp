@@ -214,6 +214,11 @@ SceneObject* UiSystem::HitNode(SceneObject& object, const Node& node, glm::vec2 
     return nullptr;
 }
 
+InputField* UiSystem::TextFieldAt(glm::vec2 pixels) {
+    auto* field = dynamic_cast<InputField*>(HandlerFor(HitTest(pixels)));
+    return field && field->ReceivesPointer() ? field : nullptr;
+}
+
 PointerHandler* UiSystem::HandlerFor(SceneObject* hit) const {
     for (SceneObject* object = hit; object;) {
         for (const auto& component : object->Components())

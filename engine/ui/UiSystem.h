@@ -63,6 +63,8 @@ class UiSystem {
     // The top-most element that would catch a press there (a raycast target or an active handler),
     // or nullptr when the press would reach no UI.
     SceneObject* HitTest(glm::vec2 pixels);
+    // The text field a press there would focus, or nullptr (nothing, or something else, on top).
+    InputField* TextFieldAt(glm::vec2 pixels);
 
     // Draws every active canvas, lowest sort order first.
     void Draw(UiPainter& painter);

@@ -140,7 +140,13 @@ void GameRuntime::AttachWindowedUi(std::future<engine::UiFontAtlas> fonts) {
     _engine->Pump()->SetRawListener(
         [layer = _imgui.get()](const SDL_Event& event) { layer->ProcessEvent(&event); });
     // After the runtime's own render hook: the screens land on top of the 3D picture.
-    _engine->Loop().Add(engine::FrameStage::Render, [this](float) { _imgui->Frame(); });
+    _engine->Pump()->SetTextFieldProbe(
+        [ui = _ui.get()](glm::vec2 at) { return ui->TextFieldAt(at) != nullptr; });
+    // The edit's state goes to the platform after each frame: a phone's browser shows its keyboard.
+    _engine->Loop().Add(engine::FrameStage::Render, [this](float) {
+        _imgui->Frame();
+        _engine->Pump()->SetTextInputWanted(_imgui->WantsTextInput(), _imgui->TextInputLimit());
+    });
 }
 
 void GameRuntime::FeedUi() {

@@ -18,7 +18,7 @@ target_link_options(ricochet PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=64MB
   -sEXIT_RUNTIME=0
-  -sEXPORTED_FUNCTIONS=_main,_ricochet_summary
+  -sEXPORTED_FUNCTIONS=_main,_ricochet_summary,_ricochet_soft_keyboard_field_at
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString
   -lidbfs.js
   "SHELL:--pre-js ${_pre_js}"

@@ -150,6 +150,20 @@ TEST_F(NameField, APressFocusesAndAPressElsewhereEndsTheEdit) {
     EXPECT_EQ(ui.FocusedInput(), nullptr);
 }
 
+TEST_F(NameField, TheFieldUnderAPointIsFoundWithoutFocusingIt) {
+    // What a phone's browser asks during a tap, before the press reaches the UI.
+    const glm::vec2 onField = ui.ToPixels({540, 600});
+    EXPECT_EQ(ui.TextFieldAt(onField), field);
+    EXPECT_FALSE(field->Focused()) << "asking presses nothing";
+    EXPECT_EQ(ui.TextFieldAt(ui.ToPixels({540, 900})), nullptr) << "the send button is no text field";
+    EXPECT_EQ(ui.TextFieldAt(ui.ToPixels({540, 1500})), nullptr) << "nothing there";
+    field->SetInteractable(false);
+    EXPECT_EQ(ui.TextFieldAt(onField), nullptr) << "a field that takes no press opens no keyboard";
+    field->SetInteractable(true);
+    scene.Find("RankingCanvas")->SetActive(false);
+    EXPECT_EQ(ui.TextFieldAt(onField), nullptr) << "a hidden board";
+}
+
 TEST_F(NameField, HidingTheBoardEndsTheEdit) {
     ui.PressAt(540, 600);
     field->TypeText("Bo");
