@@ -26,4 +26,4 @@ npm ci --no-audit --no-fund --loglevel=error >/dev/null
 # animation frame as on a phone, so files overlap well even on two cores.
 jobs=$(nproc 2>/dev/null || echo 2)
 if [ "$jobs" -lt 2 ]; then jobs=2; fi
-exec node --test --test-concurrency="$jobs" --test-timeout=300000 --test-reporter=spec "${files[@]}"
+exec node --test --test-concurrency="$jobs" --test-timeout=300000 "${files[@]}"
